@@ -1,0 +1,74 @@
+# JUCE's modules are interface libraries whose sources compile into every target
+# that links them. We compile them once into tavro_juce; our libraries only see
+# the headers and defines (tavro_juce_headers), and executables link tavro_juce.
+# The plug-in compiles its own copy, because its client code needs the plug-in's
+# identity defines.
+
+set(TAVRO_JUCE_DEFINES
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_USE_FLAC=0
+    JUCE_USE_MP3AUDIOFORMAT=0
+    JUCE_USE_LAME_AUDIO_FORMAT=0
+    JUCE_USE_WINDOWS_MEDIA_FORMAT=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1
+    JUCE_MODAL_LOOPS_PERMITTED=1)
+
+set(TAVRO_JUCE_MODULES
+    juce::juce_core
+    juce::juce_events
+    juce::juce_data_structures
+    juce::juce_graphics
+    juce::juce_gui_basics
+    juce::juce_audio_basics
+    juce::juce_audio_formats
+    juce::juce_audio_processors
+    juce::juce_dsp)
+
+add_library(tavro_juce STATIC)
+target_link_libraries(tavro_juce
+    PRIVATE ${TAVRO_JUCE_MODULES}
+    PUBLIC juce::juce_recommended_config_flags)
+target_compile_definitions(tavro_juce PUBLIC
+    ${TAVRO_JUCE_DEFINES}
+    JUCE_PLUGINHOST_VST3=1)
+target_compile_options(tavro_juce PRIVATE -w)
+
+# Re-export what the module targets give their consumers, so that linking
+# tavro_juce is enough to include and use JUCE.
+target_include_directories(tavro_juce SYSTEM INTERFACE
+    $<TARGET_PROPERTY:tavro_juce,INCLUDE_DIRECTORIES>)
+target_compile_definitions(tavro_juce INTERFACE
+    $<TARGET_PROPERTY:tavro_juce,COMPILE_DEFINITIONS>)
+target_link_libraries(tavro_juce INTERFACE
+    $<TARGET_PROPERTY:tavro_juce,LINK_LIBRARIES>)
+
+# Headers and defines only, for our subsystem libraries.
+add_library(tavro_juce_headers INTERFACE)
+target_include_directories(tavro_juce_headers SYSTEM INTERFACE
+    $<TARGET_PROPERTY:tavro_juce,INCLUDE_DIRECTORIES>)
+target_compile_definitions(tavro_juce_headers INTERFACE
+    $<TARGET_PROPERTY:tavro_juce,COMPILE_DEFINITIONS>)
+
+# Warnings for our own code.
+add_library(tavro_warnings INTERFACE)
+target_compile_options(tavro_warnings INTERFACE -Wall -Wextra)
+
+# A subsystem library: every .cpp under DIR, public include root at the project
+# root so that code includes "dsp/...", "engine/...". Further arguments are the
+# libraries it builds on.
+function(tavro_add_library name dir)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+    if(NOT sources)
+        # A subsystem that has no code yet still has a target to link.
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+        target_link_libraries(${name} INTERFACE tavro_juce_headers ${ARGN})
+        return()
+    endif()
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC tavro_juce_headers ${ARGN} PRIVATE tavro_warnings)
+endfunction()

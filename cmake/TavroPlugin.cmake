@@ -1,0 +1,36 @@
+# The deliverables: VST3 always, AAX only when its SDK is given.
+set(TAVRO_FORMATS VST3)
+if(TAVRO_AAX_SDK_PATH)
+    juce_set_aax_sdk_path("${TAVRO_AAX_SDK_PATH}")
+    list(APPEND TAVRO_FORMATS AAX)
+endif()
+
+juce_add_plugin(Tavro
+    PRODUCT_NAME "Tavro"
+    COMPANY_NAME "Orvane Labs"
+    BUNDLE_ID com.OrvaneLabs.Tavro
+    PLUGIN_MANUFACTURER_CODE Orvn
+    PLUGIN_CODE Rbwq
+    VERSION 1.0.8
+    FORMATS ${TAVRO_FORMATS}
+    IS_SYNTH TRUE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    VST3_CATEGORIES Instrument Synth
+    AAX_CATEGORY AAX_ePlugInCategory_SWGenerators)
+
+target_sources(Tavro PRIVATE processor/PluginEntry.cpp)
+target_compile_definitions(Tavro PUBLIC ${TAVRO_JUCE_DEFINES} JUCE_VST3_CAN_REPLACE_VST2=0)
+target_link_libraries(Tavro
+    PRIVATE
+        tavro_processor
+        ${TAVRO_JUCE_MODULES}
+    PUBLIC
+        juce::juce_recommended_config_flags)
+
+# Where the built bundle lands, for the host tool and the integration tests.
+get_target_property(TAVRO_VST3_DIR Tavro_VST3 LIBRARY_OUTPUT_DIRECTORY)
+set(TAVRO_VST3_BUNDLE "${TAVRO_VST3_DIR}/Tavro.vst3" CACHE INTERNAL "")

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+// The design's formulas divide rand() by 32767: they assume the Windows C
+// library's 15-bit generator, not glibc's. This is that generator, with its
+// per-thread state and its default seed of 1, so that sounds built on it
+// match across platforms and tests can seed it for repeatable audio.
+namespace platform
+{
+static constexpr int randMax = 32767;
+
+// 0..32767 from this thread's generator.
+int rand() noexcept;
+
+// Seeds this thread's generator.
+void srand (uint32_t seed) noexcept;
+} // namespace platform
