@@ -9,7 +9,7 @@ PluginProcessor::~PluginProcessor() = default;
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    if (layouts.inputBuses.size() > 0 && ! layouts.getMainInputChannelSet().isDisabled())
+    if (layouts.inputBuses.size() > 0 && !layouts.getMainInputChannelSet().isDisabled())
         return false;
 
     const auto out = layouts.getMainOutputChannelSet();

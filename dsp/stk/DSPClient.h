@@ -18,8 +18,8 @@ public:
 
     virtual void sampleRateChanged (double newRate, double oldRate)
     {
-        (void) newRate;
-        (void) oldRate;
+        (void)newRate;
+        (void)oldRate;
     }
 
     DSPHost* getHost() const noexcept { return host; }

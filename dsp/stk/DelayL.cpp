@@ -57,7 +57,7 @@ void DelayL::setDelay (double d)
 void DelayL::setTargetDelay (double d)
 {
     targetDelay = d;
-    if (! smoothing)
+    if (!smoothing)
         setDelay (d);
 }
 

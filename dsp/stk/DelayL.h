@@ -34,7 +34,7 @@ public:
 private:
     double nextOut() noexcept;
 
-    juce::dsp::ProcessSpec spec { 44100.0, 256, 1 };
+    juce::dsp::ProcessSpec spec{44100.0, 256, 1};
     size_t inPoint = 0;
     size_t outPoint = 0;
     double delay = 0.0;

@@ -9,12 +9,14 @@ void Effect::setEffectMix (double mix)
 {
     if (mix < 0.0)
     {
-        host->handleError ("Effect::setEffectMix: mix parameter is less than zero ... setting to zero!", StkError::WARNING);
+        host->handleError ("Effect::setEffectMix: mix parameter is less than zero ... setting to zero!",
+                           StkError::WARNING);
         effectMix = 0.0;
     }
     else if (mix > 1.0)
     {
-        host->handleError ("Effect::setEffectMix: mix parameter is greater than 1.0 ... setting to one!", StkError::WARNING);
+        host->handleError ("Effect::setEffectMix: mix parameter is greater than 1.0 ... setting to one!",
+                           StkError::WARNING);
         effectMix = 1.0;
     }
     else

@@ -87,7 +87,7 @@ FrameBuffer& SineWave::tick (FrameBuffer& frames, unsigned channel)
 
 void SineWave::sampleRateChanged (double newRate, double oldRate)
 {
-    if (! host->ignoreSampleRateChange)
+    if (!host->ignoreSampleRateChange)
         setRate (oldRate * rate / newRate);
 }
 } // namespace stk

@@ -1,9 +1,9 @@
 #include "dsp/DSPHost.h"
+
 #include "dsp/stk/DSPClient.h"
 #include "dsp/stk/StkError.h"
 
 #include <gtest/gtest.h>
-
 #include <utility>
 #include <vector>
 
@@ -17,7 +17,7 @@ struct RecordingClient : stk::DSPClient
     {
     }
 
-    void sampleRateChanged (double newRate, double oldRate) override { calls.push_back ({ id, { newRate, oldRate } }); }
+    void sampleRateChanged (double newRate, double oldRate) override { calls.push_back ({id, {newRate, oldRate}}); }
 
     int id;
     std::vector<std::pair<int, std::pair<double, double>>>& calls;
@@ -49,14 +49,14 @@ TEST (DSPHost, NotifiesInRegistrationOrderNewRateFirstOnlyOnRealChanges)
     host.setSampleRate (-96000.0);
 
     using Call = std::pair<int, std::pair<double, double>>;
-    EXPECT_EQ (log, (std::vector<Call> { { 2, { 48000.0, 44100.0 } }, { 1, { 48000.0, 44100.0 } } }));
+    EXPECT_EQ (log, (std::vector<Call>{{2, {48000.0, 44100.0}}, {1, {48000.0, 44100.0}}}));
     EXPECT_EQ (host.getSampleRate(), 48000.0);
 
     log.clear();
     host.removeClient (&b);
     host.removeClient (&b); // unknown by now: harmless
     host.setSampleRate (96000.0);
-    EXPECT_EQ (log, (std::vector<Call> { { 1, { 96000.0, 48000.0 } } }));
+    EXPECT_EQ (log, (std::vector<Call>{{1, {96000.0, 48000.0}}}));
 }
 
 TEST (DSPHost, RemovingKeepsTheOrderOfTheOthers)
@@ -122,10 +122,10 @@ TEST_P (DSPHostErrors, ReportsByType)
 }
 
 INSTANTIATE_TEST_SUITE_P (Types, DSPHostErrors,
-                          testing::Values (ErrorCase { stk::StkError::STATUS, true, false, true },
-                                           ErrorCase { stk::StkError::WARNING, true, false, true },
-                                           ErrorCase { stk::StkError::WARNING, false, false, false },
-                                           ErrorCase { stk::StkError::DEBUG_PRINT, true, false, false },
-                                           ErrorCase { stk::StkError::FUNCTION_ARGUMENT, true, true, true },
-                                           ErrorCase { stk::StkError::FUNCTION_ARGUMENT, false, true, false },
-                                           ErrorCase { 7, true, true, true }));
+                          testing::Values (ErrorCase{stk::StkError::STATUS, true, false, true},
+                                           ErrorCase{stk::StkError::WARNING, true, false, true},
+                                           ErrorCase{stk::StkError::WARNING, false, false, false},
+                                           ErrorCase{stk::StkError::DEBUG_PRINT, true, false, false},
+                                           ErrorCase{stk::StkError::FUNCTION_ARGUMENT, true, true, true},
+                                           ErrorCase{stk::StkError::FUNCTION_ARGUMENT, false, true, false},
+                                           ErrorCase{7, true, true, true}));

@@ -1,7 +1,6 @@
 #include "platform/WinRandom.h"
 
 #include <gtest/gtest.h>
-
 #include <thread>
 #include <vector>
 
@@ -21,13 +20,13 @@ TEST (WinRandom, DefaultSeedMatchesWindowsCRuntime)
     // A fresh thread has never been seeded: it must start from seed 1.
     std::vector<int> first;
     std::thread ([&] { first = draw (5); }).join();
-    EXPECT_EQ (first, (std::vector<int> { 41, 18467, 6334, 26500, 19169 }));
+    EXPECT_EQ (first, (std::vector<int>{41, 18467, 6334, 26500, 19169}));
 }
 
 TEST (WinRandom, SrandRestartsTheSequenceAndStaysIn15Bits)
 {
     platform::srand (1);
-    EXPECT_EQ (draw (5), (std::vector<int> { 41, 18467, 6334, 26500, 19169 }));
+    EXPECT_EQ (draw (5), (std::vector<int>{41, 18467, 6334, 26500, 19169}));
 
     platform::srand (12345);
     const auto a = draw (1000);
@@ -47,6 +46,12 @@ TEST (WinRandom, StateIsPerThread)
     const auto expected = draw (10);
 
     platform::srand (777);
-    std::thread ([] { platform::srand (5); draw (100); }).join();
+    std::thread (
+        []
+        {
+            platform::srand (5);
+            draw (100);
+        })
+        .join();
     EXPECT_EQ (draw (10), expected);
 }

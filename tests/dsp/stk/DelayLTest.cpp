@@ -1,10 +1,10 @@
-#include "dsp/DSPHost.h"
 #include "dsp/stk/DelayL.h"
+
+#include "dsp/DSPHost.h"
 #include "dsp/stk/StkError.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,7 @@ std::vector<double> impulseResponse (stk::DelayL& line, int length)
 TEST (DelayL, IntegerDelayMovesAnImpulse)
 {
     DSPHost host;
-    for (double d : { 0.0, 1.0, 10.0, 4095.0 })
+    for (double d : {0.0, 1.0, 10.0, 4095.0})
     {
         stk::DelayL line (&host, d, 4095);
         const auto out = impulseResponse (line, 4200);
@@ -80,16 +80,16 @@ TEST_P (DelayLSetDelay, ClampsWithItsWarning)
 
 INSTANTIATE_TEST_SUITE_P (
     Cases, DelayLSetDelay,
-    testing::Values (SetDelayCase { 5000.0, 4095.0, "DelayL::setDelay: argument too big ... setting to maximum!" },
-                     SetDelayCase { 4095.0, 4095.0, nullptr },
-                     SetDelayCase { -3.0, 0.0, "DelayL::setDelay: argument less than zero ... setting to zero!" },
-                     SetDelayCase { 17.0, 17.0, nullptr }));
+    testing::Values (SetDelayCase{5000.0, 4095.0, "DelayL::setDelay: argument too big ... setting to maximum!"},
+                     SetDelayCase{4095.0, 4095.0, nullptr},
+                     SetDelayCase{-3.0, 0.0, "DelayL::setDelay: argument less than zero ... setting to zero!"},
+                     SetDelayCase{17.0, 17.0, nullptr}));
 
 TEST (DelayL, ConstructorRejectsBadArgumentsWithTypedErrors)
 {
     DSPHost host;
     host.printErrors = false;
-    for (auto [delay, maxDelay] : { std::pair<double, unsigned long> { -1.0, 10 }, { 0.0, 0 }, { 11.0, 10 } })
+    for (auto [delay, maxDelay] : {std::pair<double, unsigned long>{-1.0, 10}, {0.0, 0}, {11.0, 10}})
     {
         try
         {
@@ -138,7 +138,7 @@ TEST (DelayL, SmoothedDelayApproachesTheTargetGeometricallyAndLands)
 {
     DSPHost host;
     stk::DelayL line (&host, 0.0, 4095);
-    line.prepare ({ 44100.0, 44, 1 });
+    line.prepare ({44100.0, 44, 1});
     line.setSmoothing (true);
     line.setTargetDelay (1000.0);
     EXPECT_EQ (line.getDelay(), 0.0); // smoothing: nothing moves before a tick
@@ -166,6 +166,6 @@ TEST (DelayL, SmoothingStepScalesWithTheRate)
 {
     DSPHost host;
     stk::DelayL line (&host, 0.0, 4095);
-    line.prepare ({ 176400.0, 44, 1 });
+    line.prepare ({176400.0, 44, 1});
     EXPECT_DOUBLE_EQ (line.getSmoother().getCoefficient(), static_cast<double> (0.001f) * 4.0);
 }

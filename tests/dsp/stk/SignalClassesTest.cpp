@@ -8,9 +8,8 @@
 #include "dsp/stk/SineWave.h"
 #include "platform/WinRandom.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace
@@ -52,9 +51,9 @@ TEST (Effect, MixIsClampedWithWarnings)
         double mix, stored;
         const char* warning;
     };
-    for (const Case& c : { Case { 1.5, 1.0, "Effect::setEffectMix: mix parameter is greater than 1.0 ... setting to one!" },
-                           Case { -0.2, 0.0, "Effect::setEffectMix: mix parameter is less than zero ... setting to zero!" },
-                           Case { 0.3, 0.3, nullptr } })
+    for (const Case& c : {Case{1.5, 1.0, "Effect::setEffectMix: mix parameter is greater than 1.0 ... setting to one!"},
+                          Case{-0.2, 0.0, "Effect::setEffectMix: mix parameter is less than zero ... setting to zero!"},
+                          Case{0.3, 0.3, nullptr}})
     {
         testing::internal::CaptureStderr();
         fx.setEffectMix (c.mix);
@@ -126,7 +125,7 @@ TEST (Noise, FollowsTheSeededWindowsGenerator)
 {
     DSPHost host;
     stk::Noise noise (&host, 1);
-    for (int r : { 41, 18467, 6334, 26500, 19169 })
+    for (int r : {41, 18467, 6334, 26500, 19169})
         EXPECT_DOUBLE_EQ (noise.tick(), 2.0 * r / 32768.0 - 1.0);
 
     double lo = 1.0, hi = -1.0, sum = 0.0;
@@ -171,7 +170,7 @@ TEST (ParameterSmoother, StepGrowsWithRateAndLandsOnTarget)
 {
     ParameterSmoother s;
     EXPECT_EQ (s.getCoefficient(), 0.0);
-    s.prepare ({ 88200.0, 44, 1 });
+    s.prepare ({88200.0, 44, 1});
     EXPECT_DOUBLE_EQ (s.getCoefficient(), static_cast<double> (0.001f) * 2.0);
 
     s.setTime (5.0); // clamped to the largest time
