@@ -36,7 +36,7 @@ TEST_F (LevelFixture, SettlesAtTheLevelAfterAboutTenMilliseconds)
     connectSignal (in, 1, 1.0f);
     level.setActive (1);
     level.setParameter (0.5f, LevelModule::levelAParameter); // after switch-on: glides from 1.0
-    for (int b = 0; b < 150; ++b) // ten 10 ms time constants
+    for (int b = 0; b < 150; ++b)                            // ten 10 ms time constants
     {
         in.sine (100.0);
         level.process();
