@@ -1,0 +1,319 @@
+#include "dsp/modules/AmplifierModule.h"
+
+#include "dsp/modules/ModuleSmoothing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float amountSnap = 0.0001f;
+
+void glideAppliedAmount (PortConnection& connection, float blockCoefficient) noexcept
+{
+    if (std::abs (connection.amount - connection.appliedAmount) > amountSnap)
+        connection.appliedAmount += (connection.amount - connection.appliedAmount) * blockCoefficient;
+    else
+        connection.appliedAmount = connection.amount;
+}
+
+template <typename Container> void zero (Container& buffer) noexcept
+{
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
+}
+} // namespace
+
+int AmplifierModule::gainSlot (int index) noexcept
+{
+    switch (index)
+    {
+        case 0:
+        case 1:
+        case 2:
+            return index;
+        case envelopeGain:
+            return 3;
+        case outputGain:
+            return 4;
+        default:
+            return -1;
+    }
+}
+
+void AmplifierModule::prepare (double sampleRate, int blockLength)
+{
+    blockSize = std::max (1, blockLength);
+    fs = sampleRate;
+    const auto size = static_cast<size_t> (blockSize);
+    outputBuffer.assign (size, 0.0f);
+    nullBuffer.assign (size, 0.0f);
+    envelopeCurve.assign (size, 0.0f);
+    for (auto& buffer : signalBuffers)
+        buffer.assign (size, 0.0f);
+    for (auto& curve : gainCurves)
+        curve.assign (size, 0.0f);
+
+    gains.fill (1.0f);
+    currentGains.fill (1.0f);
+    scale = 1.0f;
+    modeA = 0;
+    multiplicative = 1;
+    envelopeSwitch = 1;
+    updateCoefficients();
+
+    output.publish (outputBuffer.data(), OutputPort::perSample, OutputPort::noPolarity);
+    nullPort.publish (nullBuffer.data(), OutputPort::perSample, OutputPort::noPolarity);
+    for (auto& input : inputs)
+        input.clear (&nullPort);
+    for (auto& control : gainControls)
+        control.reset();
+    envelopeControl.reset();
+    hadSignal.fill (0);
+
+    users.clear();
+    active = 0;
+    prepared = 1;
+}
+
+void AmplifierModule::setSampleRate (double sampleRate) noexcept
+{
+    fs = sampleRate;
+    updateCoefficients();
+}
+
+void AmplifierModule::updateCoefficients() noexcept
+{
+    const double samplesPerMs = fs / 1000.0;
+    smoothing2ms = ModuleSmoothing::perSample (2.0, samplesPerMs);
+    smoothing10ms = ModuleSmoothing::perSample (10.0, samplesPerMs);
+    blockSmoothing10ms = ModuleSmoothing::perBlock (10.0, samplesPerMs, std::max (1, blockSize));
+}
+
+void AmplifierModule::reset()
+{
+    prepared = 0;
+    active = 0;
+    output.data = nullptr;
+    nullPort.data = nullptr;
+    std::vector<float>().swap (outputBuffer);
+    std::vector<float>().swap (nullBuffer);
+    std::vector<float>().swap (envelopeCurve);
+    for (auto& buffer : signalBuffers)
+        std::vector<float>().swap (buffer);
+    for (auto& curve : gainCurves)
+        std::vector<float>().swap (curve);
+}
+
+void AmplifierModule::setGain (float value, int index) noexcept
+{
+    const int slot = gainSlot (index);
+    if (slot >= 0)
+        gains[static_cast<size_t> (slot)] = value;
+}
+
+float AmplifierModule::getCurrentGain (int index) const noexcept
+{
+    const int slot = gainSlot (index);
+    return slot >= 0 ? currentGains[static_cast<size_t> (slot)] : 0.0f;
+}
+
+void AmplifierModule::setModes (int32_t a, int32_t multiplicativeFlag) noexcept
+{
+    modeA = a;
+    multiplicative = multiplicativeFlag;
+}
+
+void AmplifierModule::buildCurves() noexcept
+{
+    // With the flag clear the curves are additive terms (a mode the engine never selects).
+    const auto rule = multiplicative != 0 ? ControlCurve::Rule::multiplicative : ControlCurve::Rule::additive;
+    for (int i = 0; i < numSignals; ++i)
+        gainControls[static_cast<size_t> (i)].build (inputs[firstGainInput + i], rule, smoothing2ms,
+                                                     gainCurves[static_cast<size_t> (i)].data(), blockSize);
+    envelopeControl.build (inputs[envelopeInput], rule, smoothing2ms, envelopeCurve.data(), blockSize);
+}
+
+void AmplifierModule::setActive (int32_t on) noexcept
+{
+    const bool switchOn = on != 0;
+    if (switchOn == (active != 0))
+        return;
+    active = switchOn ? 1 : 0;
+
+    if (!prepared)
+        return;
+
+    if (switchOn)
+    {
+        // Signal and pan inputs start at their amounts; the envelope input keeps its own.
+        for (int local = 0; local < numInputs; ++local)
+            if (local != envelopeInput)
+                for (auto& connection : inputs[local])
+                    connection.appliedAmount = connection.amount;
+        currentGains = gains;
+        buildCurves();
+    }
+    else
+    {
+        zero (outputBuffer);
+    }
+}
+
+InputBus* AmplifierModule::bus (int local) noexcept
+{
+    return local >= 0 && local < numInputs ? &inputs[local] : nullptr;
+}
+
+const InputBus* AmplifierModule::inputBus (int local) const noexcept
+{
+    return local >= 0 && local < numInputs ? &inputs[local] : nullptr;
+}
+
+int32_t AmplifierModule::connectInput (int local, const OutputPort* source, int32_t connectionId, int32_t kind,
+                                       int32_t flag) noexcept
+{
+    auto* input = bus (local);
+    if (input == nullptr || source == nullptr)
+        return 0;
+    return input->add (connectionId, source, kind, flag);
+}
+
+void AmplifierModule::disconnectInput (int local, int32_t connectionId) noexcept
+{
+    if (auto* input = bus (local))
+        input->remove (connectionId);
+}
+
+void AmplifierModule::setInputAmount (int32_t connectionId, int local, float amount) noexcept
+{
+    if (auto* input = bus (local))
+        input->setAmount (connectionId, amount);
+}
+
+OutputPort* AmplifierModule::getOutput() noexcept
+{
+    users.take (0);
+    return &output;
+}
+
+void AmplifierModule::releaseOutput() noexcept
+{
+    users.release (0);
+}
+
+void AmplifierModule::process() noexcept
+{
+    if (!prepared || !active || !users.isInUse())
+    {
+        if (prepared && users.takeClearPending())
+        {
+            hadSignal.fill (0);
+            zero (outputBuffer);
+            for (auto& curve : gainCurves)
+                zero (curve);
+            zero (envelopeCurve);
+        }
+        return;
+    }
+
+    buildCurves();
+
+    for (int slot = 0; slot < numGains; ++slot)
+    {
+        auto& current = currentGains[static_cast<size_t> (slot)];
+        current = ModuleSmoothing::flush (current +
+                                          (gains[static_cast<size_t> (slot)] * scale - current) * blockSmoothing10ms);
+    }
+
+    const int length = blockSize;
+    float* out = outputBuffer.data();
+    bool anySignal = false;
+
+    for (int i = 0; i < numSignals; ++i)
+    {
+        const auto index = static_cast<size_t> (i);
+        auto& input = inputs[firstSignalInput + i];
+        float* buffer = signalBuffers[index].data();
+
+        if (input.empty())
+        {
+            // Clear once when the last connection went, so a later reconnect starts clean.
+            if (hadSignal[index] != 0)
+            {
+                zero (signalBuffers[index]);
+                hadSignal[index] = 0;
+            }
+            continue;
+        }
+
+        bool first = true;
+        for (auto& connection : input)
+        {
+            glideAppliedAmount (connection, blockSmoothing10ms);
+            const float a = connection.appliedAmount;
+            const OutputPort& source = *connection.source;
+            for (int n = 0; n < length; ++n)
+            {
+                const float v = a * source.valueAt (n);
+                buffer[n] = first ? v : buffer[n] + v;
+            }
+            first = false;
+        }
+
+        const float g = currentGains[index];
+        const auto& control = gainControls[index];
+        const float* curve = gainCurves[index].data();
+        if (!control.hasConnections())
+        {
+            for (int n = 0; n < length; ++n)
+                buffer[n] *= g;
+        }
+        else if (multiplicative != 0)
+        {
+            for (int n = 0; n < length; ++n)
+                buffer[n] *= g * curve[n];
+        }
+        else if (modeA == 0)
+        {
+            for (int n = 0; n < length; ++n)
+                buffer[n] *= g + curve[n];
+        }
+        else if (modeA == 1)
+        {
+            for (int n = 0; n < length; ++n)
+                buffer[n] *= (curve[n] + 1.0f) * g;
+        }
+        else
+        {
+            for (int n = 0; n < length; ++n)
+                buffer[n] *= std::max (0.0f, curve[n] + 1.0f) * g;
+        }
+        hadSignal[index] = 1;
+
+        if (!anySignal)
+            std::copy (buffer, buffer + length, out);
+        else
+            for (int n = 0; n < length; ++n)
+                out[n] += buffer[n];
+        anySignal = true;
+    }
+
+    if (!anySignal)
+    {
+        zero (outputBuffer);
+        return;
+    }
+
+    if (envelopeSwitch != 0 && envelopeControl.hasConnections())
+    {
+        const float* e = envelopeCurve.data();
+        const float g6 = currentGains[3];
+        const float g7 = currentGains[4];
+        if (multiplicative != 0)
+            for (int n = 0; n < length; ++n)
+                out[n] = out[n] * e[n] * g6 * g7;
+        else
+            for (int n = 0; n < length; ++n)
+                out[n] = out[n] * (e[n] + g6) * g7;
+    }
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "dsp/modules/ControlCurve.h"
+#include "dsp/modules/InputBus.h"
+#include "dsp/modules/OutputPort.h"
+#include "dsp/modules/OutputUsers.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// One side (left or right) of a voice's output amplifier: mixes the VCF1,
+// VCF2 and noise signals (inputs 4, 5, 6) with a gain each, modulated by
+// inputs 0, 1, 2, then applies the amplitude envelope (input 3) and the
+// output gain. Audio thread only after prepare.
+class AmplifierModule
+{
+public:
+    static constexpr int numSignals = 3;
+    static constexpr int firstGainInput = 0; // 0, 1, 2: gain modulation of signals 4, 5, 6
+    static constexpr int envelopeInput = 3;
+    static constexpr int firstSignalInput = 4; // 4, 5, 6
+    static constexpr int numInputs = 7;
+
+    static constexpr int envelopeGain = 6;
+    static constexpr int outputGain = 7;
+
+    AmplifierModule() = default;
+    AmplifierModule (const AmplifierModule&) = delete;
+    AmplifierModule& operator= (const AmplifierModule&) = delete;
+
+    void prepare (double sampleRate, int blockLength);
+    void setSampleRate (double sampleRate) noexcept;
+    void reset();
+
+    void setActive (int32_t on) noexcept;
+    int32_t isActive() const noexcept { return users.isInUse() ? 1 : 0; }
+
+    // Index 0, 1, 2 (signal gains, the pans), 6 (with the envelope) or 7 (output).
+    void setGain (float value, int index) noexcept;
+    void setScale (int32_t v) noexcept { scale = 1.0f - 0.1f * static_cast<float> (v); }
+    void setModes (int32_t a, int32_t multiplicative) noexcept;
+
+    int32_t connectInput (int local, const OutputPort* source, int32_t connectionId, int32_t kind,
+                          int32_t flag) noexcept;
+    void disconnectInput (int local, int32_t connectionId) noexcept;
+    void setInputAmount (int32_t connectionId, int local, float amount) noexcept;
+    OutputPort* getOutput() noexcept;
+    void releaseOutput() noexcept;
+
+    void process() noexcept;
+
+    const OutputPort& outputPort() const noexcept { return output; }
+    const InputBus* inputBus (int local) const noexcept;
+    bool isSwitchedOn() const noexcept { return active != 0; }
+    float getCurrentGain (int index) const noexcept;
+
+private:
+    // Gains in slot order: g0, g1, g2, g6, g7.
+    static constexpr int numGains = 5;
+    static int gainSlot (int index) noexcept;
+
+    InputBus* bus (int local) noexcept;
+    void updateCoefficients() noexcept;
+    void buildCurves() noexcept;
+
+    double fs = 44100.0;
+    int blockSize = 0;
+
+    std::array<float, numGains> gains{};
+    std::array<float, numGains> currentGains{};
+    float scale = 1.0f;
+    int32_t modeA = 0;
+    int32_t multiplicative = 1;
+    int32_t envelopeSwitch = 1;
+
+    int32_t prepared = 0;
+    int32_t active = 0;
+    OutputUsers<1> users;
+    std::array<int32_t, numSignals> hadSignal{};
+
+    std::vector<float> outputBuffer, nullBuffer;
+    std::array<std::vector<float>, numSignals> signalBuffers;
+    std::array<std::vector<float>, numSignals> gainCurves;
+    std::vector<float> envelopeCurve;
+    OutputPort output, nullPort;
+    InputBus inputs[numInputs];
+    std::array<ControlCurve, numSignals> gainControls;
+    ControlCurve envelopeControl;
+
+    float smoothing2ms = 1.0f, smoothing10ms = 1.0f, blockSmoothing10ms = 1.0f;
+};

@@ -1,0 +1,104 @@
+#include "dsp/modules/ControlCurve.h"
+
+#include "dsp/modules/ModuleSmoothing.h"
+
+#include <algorithm>
+#include <cmath>
+
+float ControlCurve::shiftedValue (float x, int kind, bool blockConstant) noexcept
+{
+    if (kind == 1)
+        return x;
+    const float shifted = x + 0.5f;
+    return blockConstant ? std::max (0.0f, shifted) : shifted;
+}
+
+float ControlCurve::factor (float shifted, float amount) noexcept
+{
+    if (amount > 0.0f)
+        return shifted * amount + (1.0f - amount);
+    return 1.0f + amount * shifted;
+}
+
+float ControlCurve::term (float shifted, float amount) noexcept
+{
+    if (amount > 0.0f)
+        return shifted * amount;
+    return (1.0f - shifted) * std::abs (amount);
+}
+
+bool ControlCurve::build (const InputBus& bus, Rule rule, float smoothing2ms, float* curve, int blockLength) noexcept
+{
+    if (bus.empty())
+    {
+        connected = 0;
+        s = 0.0f;
+        return false;
+    }
+    connected = 1;
+
+    const bool multiply = rule == Rule::multiplicative;
+    bool anyPerSample = false;
+    bool anyBlockConstant = false;
+    float blockPart = multiply ? 1.0f : 0.0f;
+
+    for (const auto& connection : bus)
+    {
+        const OutputPort& source = *connection.source;
+        const float a = connection.amount;
+
+        if (source.isBlockConstant())
+        {
+            const float shifted = shiftedValue (source.data[0], connection.kind, true);
+            if (multiply)
+                blockPart *= factor (shifted, a);
+            else
+                blockPart += term (shifted, a);
+            anyBlockConstant = true;
+            continue;
+        }
+
+        const float* x = source.data;
+        const int kind = connection.kind;
+        if (!anyPerSample)
+        {
+            for (int n = 0; n < blockLength; ++n)
+            {
+                const float shifted = shiftedValue (x[n], kind, false);
+                curve[n] = multiply ? factor (shifted, a) : term (shifted, a);
+            }
+        }
+        else if (multiply)
+        {
+            for (int n = 0; n < blockLength; ++n)
+                curve[n] *= factor (shiftedValue (x[n], kind, false), a);
+        }
+        else
+        {
+            for (int n = 0; n < blockLength; ++n)
+                curve[n] += term (shiftedValue (x[n], kind, false), a);
+        }
+        anyPerSample = true;
+    }
+
+    if (anyBlockConstant)
+    {
+        s = ModuleSmoothing::flush (s);
+        for (int n = 0; n < blockLength; ++n)
+        {
+            s = s + (blockPart - s) * smoothing2ms;
+            if (!anyPerSample)
+                curve[n] = s;
+            else if (multiply)
+                curve[n] *= s;
+            else
+                curve[n] += s;
+        }
+        s = ModuleSmoothing::flush (s);
+    }
+    else
+    {
+        s = curve[blockLength - 1];
+    }
+    return true;
+}

@@ -1,0 +1,301 @@
+#include "dsp/modules/LevelModule.h"
+
+#include "dsp/modules/ModuleSmoothing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Applied amounts snap to their target within this distance.
+constexpr float amountSnap = 0.0001f;
+
+void glideAppliedAmount (PortConnection& connection, float blockCoefficient) noexcept
+{
+    if (std::abs (connection.amount - connection.appliedAmount) > amountSnap)
+        connection.appliedAmount += (connection.amount - connection.appliedAmount) * blockCoefficient;
+    else
+        connection.appliedAmount = connection.amount;
+}
+} // namespace
+
+void LevelModule::prepare (double sampleRate, int blockLength)
+{
+    blockSize = std::max (1, blockLength);
+    fs = sampleRate;
+    const auto size = static_cast<size_t> (blockSize);
+    outputBuffer.assign (size, 0.0f);
+    curveA.assign (size, 0.0f);
+    curveB.assign (size, 0.0f);
+    nullBuffer.assign (size, 0.0f);
+
+    levelA = levelB = finalGain = 1.0f;
+    currentLevelA = currentLevelB = currentFinalGain = 1.0f;
+    scale = 1.0f;
+    unusedMode = 0;
+    multiplicative = 0;
+    updateCoefficients();
+
+    output.publish (outputBuffer.data(), OutputPort::perSample, OutputPort::bipolar);
+    nullPort.publish (nullBuffer.data(), OutputPort::perSample, OutputPort::bipolar);
+    for (auto& input : inputs)
+        input.clear (&nullPort);
+    controlA.reset();
+    controlB.reset();
+    constantPart = 0.0f;
+
+    users.clear();
+    active = 0;
+    dirty = 0;
+    prepared = 1;
+}
+
+void LevelModule::setSampleRate (double sampleRate) noexcept
+{
+    fs = sampleRate;
+    updateCoefficients();
+}
+
+void LevelModule::updateCoefficients() noexcept
+{
+    const double samplesPerMs = fs / 1000.0;
+    smoothing2ms = ModuleSmoothing::perSample (2.0, samplesPerMs);
+    smoothing10ms = ModuleSmoothing::perSample (10.0, samplesPerMs);
+    blockSmoothing10ms = ModuleSmoothing::perBlock (10.0, samplesPerMs, std::max (1, blockSize));
+}
+
+void LevelModule::reset()
+{
+    prepared = 0;
+    active = 0;
+    output.data = nullptr;
+    nullPort.data = nullptr;
+    std::vector<float>().swap (outputBuffer);
+    std::vector<float>().swap (curveA);
+    std::vector<float>().swap (curveB);
+    std::vector<float>().swap (nullBuffer);
+}
+
+void LevelModule::setParameter (float value, int index) noexcept
+{
+    if (index == levelAParameter)
+        levelA = value;
+    else if (index == levelBParameter)
+        levelB = value;
+    else if (index == finalGainParameter)
+        finalGain = value;
+}
+
+void LevelModule::setModes (int32_t firstMode, int32_t multiplicativeFlag) noexcept
+{
+    unusedMode = firstMode;
+    multiplicative = multiplicativeFlag;
+}
+
+ControlCurve::Rule LevelModule::ruleA() const noexcept
+{
+    return multiplicative != 0 ? ControlCurve::Rule::multiplicative : ControlCurve::Rule::additive;
+}
+
+void LevelModule::buildCurves() noexcept
+{
+    controlA.build (inputs[controlInputA], ruleA(), smoothing2ms, curveA.data(), blockSize);
+    controlB.build (inputs[controlInputB], ruleA(), smoothing2ms, curveB.data(), blockSize);
+}
+
+void LevelModule::setActive (int32_t on) noexcept
+{
+    const bool switchOn = on != 0;
+    if (switchOn == (active != 0))
+        return;
+    active = switchOn ? 1 : 0;
+
+    if (!prepared)
+        return;
+
+    if (switchOn)
+    {
+        // A voice that starts must not glide in from stale amounts or levels.
+        for (int local : {signalInput, controlInputA, controlInputB})
+            for (auto& connection : inputs[local])
+                connection.appliedAmount = connection.amount;
+        currentLevelA = levelA;
+        currentLevelB = levelB;
+        currentFinalGain = finalGain;
+        buildCurves();
+        dirty = 1;
+    }
+    else
+    {
+        std::fill (outputBuffer.begin(), outputBuffer.end(), 0.0f);
+    }
+}
+
+InputBus* LevelModule::bus (int local) noexcept
+{
+    return local >= 0 && local < numInputs ? &inputs[local] : nullptr;
+}
+
+const InputBus* LevelModule::inputBus (int local) const noexcept
+{
+    return local >= 0 && local < numInputs ? &inputs[local] : nullptr;
+}
+
+int32_t LevelModule::connectInput (int local, const OutputPort* source, int32_t connectionId, int32_t kind,
+                                   int32_t flag) noexcept
+{
+    auto* input = bus (local);
+    if (input == nullptr || source == nullptr)
+        return 0;
+    return input->add (connectionId, source, kind, flag);
+}
+
+void LevelModule::disconnectInput (int local, int32_t connectionId) noexcept
+{
+    if (auto* input = bus (local))
+        input->remove (connectionId);
+}
+
+void LevelModule::setInputAmount (int32_t connectionId, int local, float amount) noexcept
+{
+    if (auto* input = bus (local))
+        input->setAmount (connectionId, amount);
+}
+
+OutputPort* LevelModule::getOutput() noexcept
+{
+    users.take (0);
+    return &output;
+}
+
+void LevelModule::releaseOutput() noexcept
+{
+    users.release (0);
+}
+
+void LevelModule::process() noexcept
+{
+    if (!prepared || !active || !users.isInUse())
+    {
+        if (prepared && users.takeClearPending())
+        {
+            std::fill (outputBuffer.begin(), outputBuffer.end(), 0.0f);
+            std::fill (curveA.begin(), curveA.end(), 0.0f);
+            std::fill (curveB.begin(), curveB.end(), 0.0f);
+        }
+        return;
+    }
+
+    buildCurves();
+
+    auto& signal = inputs[signalInput];
+    if (signal.empty())
+    {
+        std::fill (outputBuffer.begin(), outputBuffer.end(), 0.0f);
+        return;
+    }
+
+    float* out = outputBuffer.data();
+    const int length = blockSize;
+
+    bool anyPerSample = false;
+    bool anyBlockConstant = false;
+    float blockSum = 0.0f; // K
+    for (auto& connection : signal)
+    {
+        glideAppliedAmount (connection, blockSmoothing10ms);
+        const float a = connection.appliedAmount;
+        const OutputPort& source = *connection.source;
+        if (source.isBlockConstant())
+        {
+            blockSum += a * source.data[0];
+            anyBlockConstant = true;
+            continue;
+        }
+        const float* x = source.data;
+        if (!anyPerSample)
+            for (int n = 0; n < length; ++n)
+                out[n] = a * x[n];
+        else
+            for (int n = 0; n < length; ++n)
+                out[n] += a * x[n];
+        anyPerSample = true;
+    }
+
+    int used = length; // samples the steps below work on
+    if (anyPerSample)
+    {
+        if (anyBlockConstant)
+        {
+            // The per-block coefficient at every sample, as the stage has always done.
+            for (int n = 0; n < length; ++n)
+            {
+                constantPart += (blockSum - constantPart) * blockSmoothing10ms;
+                out[n] += constantPart;
+            }
+        }
+        output.rate = OutputPort::perSample;
+        constantPart = out[0];
+    }
+    else
+    {
+        out[0] = blockSum;
+        output.rate = OutputPort::blockConstant;
+        constantPart = blockSum;
+        used = 1;
+    }
+
+    // Level A, with the stage's rule for its curve.
+    currentLevelA = ModuleSmoothing::flush (currentLevelA + (levelA * scale - currentLevelA) * blockSmoothing10ms);
+    if (controlA.hasConnections())
+    {
+        const float* g = curveA.data();
+        if (multiplicative != 0)
+            for (int n = 0; n < used; ++n)
+                out[n] = currentLevelA * g[n] * out[n];
+        else
+            for (int n = 0; n < used; ++n)
+                out[n] = (currentLevelA + g[n]) * out[n];
+    }
+    else
+    {
+        for (int n = 0; n < used; ++n)
+            out[n] = currentLevelA * out[n];
+    }
+
+    // Level B always combines additively with its curve.
+    currentLevelB = ModuleSmoothing::flush (currentLevelB + (levelB * scale - currentLevelB) * blockSmoothing10ms);
+    if (controlB.hasConnections())
+    {
+        const float* g = curveB.data();
+        for (int n = 0; n < used; ++n)
+            out[n] = (currentLevelB + g[n]) * out[n];
+    }
+    else
+    {
+        for (int n = 0; n < used; ++n)
+            out[n] = currentLevelB * out[n];
+    }
+
+    // Final gain, not scaled; skipped entirely while settled at 1.
+    if (std::abs (currentFinalGain - finalGain) <= amountSnap)
+    {
+        currentFinalGain = finalGain;
+        if (finalGain != 1.0f)
+            for (int n = 0; n < used; ++n)
+                out[n] *= finalGain;
+    }
+    else if (output.rate == OutputPort::perSample)
+    {
+        for (int n = 0; n < length; ++n)
+        {
+            currentFinalGain += (finalGain - currentFinalGain) * smoothing10ms;
+            out[n] *= currentFinalGain;
+        }
+    }
+    else
+    {
+        currentFinalGain = finalGain;
+        out[0] *= finalGain;
+    }
+}

@@ -1,0 +1,185 @@
+#include "dsp/modules/AmplifierModule.h"
+
+#include "ModuleTestSource.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int blockLength = 44;
+constexpr int vcf1Input = AmplifierModule::firstSignalInput;
+
+class AmplifierFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        amp.prepare (44100.0, blockLength);
+        amp.setModes (1, 1); // the engine's set-up
+        out = amp.getOutput();
+    }
+
+    void connect (int input, ModuleTestSource& s, int id, float amount, int kind = 0)
+    {
+        amp.connectInput (input, &s.port, id, kind, 0);
+        amp.setInputAmount (id, input, amount);
+    }
+
+    // Renders until every 10 ms glide has settled; returns the last block's rms ratio to `in`.
+    double settledGain (int blocks = 200)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            vcf1.sine (100.0);
+            amp.process();
+        }
+        return rmsOf (out->data, blockLength) / rmsOf (vcf1.buffer.data(), blockLength);
+    }
+
+    AmplifierModule amp;
+    OutputPort* out = nullptr;
+    ModuleTestSource vcf1{blockLength};
+};
+} // namespace
+
+TEST_F (AmplifierFixture, EnvelopeScalesTheGainWeightedSignal)
+{
+    ModuleTestSource envelope (blockLength);
+    envelope.set (0.8f);
+    connect (vcf1Input, vcf1, 1, 1.0f);
+    connect (AmplifierModule::envelopeInput, envelope, 65, 1.0f, 1);
+    amp.setGain (0.5f, 0);
+    amp.setActive (1);
+    EXPECT_NEAR (settledGain(), 0.4, 1e-5);
+    EXPECT_EQ (out->polarity, OutputPort::noPolarity);
+    EXPECT_NEAR (out->data[7], 0.4f * vcf1.buffer[7], 1e-6f);
+}
+
+TEST_F (AmplifierFixture, WithoutEnvelopeTheMixIgnoresEnvelopeAndOutputGains)
+{
+    connect (vcf1Input, vcf1, 1, 1.0f);
+    amp.setGain (0.5f, 0);
+    amp.setGain (0.1f, AmplifierModule::envelopeGain);
+    amp.setGain (0.2f, AmplifierModule::outputGain);
+    amp.setActive (1);
+    EXPECT_NEAR (settledGain(), 0.5, 1e-5);
+}
+
+TEST_F (AmplifierFixture, EnvelopeAndOutputGainsApplyWithTheEnvelope)
+{
+    ModuleTestSource envelope (blockLength);
+    envelope.set (1.0f);
+    connect (vcf1Input, vcf1, 1, 1.0f);
+    connect (AmplifierModule::envelopeInput, envelope, 65, 1.0f, 1);
+    amp.setGain (0.5f, AmplifierModule::envelopeGain);
+    amp.setGain (0.5f, AmplifierModule::outputGain);
+    amp.setActive (1);
+    EXPECT_NEAR (settledGain(), 0.25, 1e-5);
+}
+
+TEST_F (AmplifierFixture, NoSignalConnectionGivesSilence)
+{
+    ModuleTestSource envelope (blockLength);
+    envelope.set (1.0f);
+    connect (AmplifierModule::envelopeInput, envelope, 65, 1.0f, 1);
+    amp.setActive (1);
+    out->data[9] = 1.0f;
+    amp.process();
+    for (int n = 0; n < blockLength; ++n)
+        ASSERT_EQ (out->data[n], 0.0f) << n;
+}
+
+TEST_F (AmplifierFixture, MixesThreeSignalsWithTheirGains)
+{
+    ModuleTestSource vcf2 (blockLength), noise (blockLength);
+    vcf1.set (1.0f);
+    vcf2.set (2.0f);
+    noise.set (-1.0f);
+    connect (vcf1Input, vcf1, 1, 1.0f);
+    connect (vcf1Input + 1, vcf2, 2, 0.5f);
+    connect (vcf1Input + 2, noise, 3, 1.0f);
+    amp.setGain (0.25f, 0);
+    amp.setGain (0.5f, 1);
+    amp.setGain (0.75f, 2);
+    amp.setGain (0.3f, 5); // not a gain index: ignored
+    amp.setActive (1);
+    amp.process();
+    EXPECT_FLOAT_EQ (out->data[0], 0.25f * 1.0f + 0.5f * 1.0f - 0.75f);
+
+    // A signal that loses its connection drops out of the mix.
+    amp.disconnectInput (vcf1Input + 2, 3);
+    amp.process();
+    EXPECT_FLOAT_EQ (out->data[0], 0.75f);
+}
+
+namespace
+{
+class AmplifierPan : public ::testing::TestWithParam<float>
+{
+};
+} // namespace
+
+TEST_P (AmplifierPan, LinearPanLawSplitsTheSignal)
+{
+    // The engine sets g0 = (1 - pan)/2 on the left and (1 + pan)/2 on the right.
+    const float pan = GetParam();
+    AmplifierModule left, right;
+    ModuleTestSource vcf1 (blockLength), envelope (blockLength);
+    envelope.set (1.0f);
+    OutputPort* outs[2]{};
+    AmplifierModule* amps[2]{&left, &right};
+    for (int side = 0; side < 2; ++side)
+    {
+        auto& a = *amps[side];
+        a.prepare (44100.0, blockLength);
+        a.setModes (1, 1);
+        outs[side] = a.getOutput();
+        a.connectInput (vcf1Input, &vcf1.port, 1, 0, 0);
+        a.setInputAmount (1, vcf1Input, 1.0f);
+        a.connectInput (AmplifierModule::envelopeInput, &envelope.port, 65, 1, 0);
+        a.setInputAmount (65, AmplifierModule::envelopeInput, 1.0f);
+        a.setGain (side == 0 ? (1.0f - pan) / 2.0f : (1.0f + pan) / 2.0f, 0);
+        a.setActive (1);
+    }
+    for (int b = 0; b < 5; ++b)
+    {
+        vcf1.sine (50.0);
+        left.process();
+        right.process();
+    }
+    const double in = rmsOf (vcf1.buffer.data(), blockLength);
+    EXPECT_NEAR (rmsOf (outs[0]->data, blockLength) / in, (1.0 - pan) / 2.0, 1e-6);
+    EXPECT_NEAR (rmsOf (outs[1]->data, blockLength) / in, (1.0 + pan) / 2.0, 1e-6);
+    for (int n = 0; n < blockLength; ++n)
+        ASSERT_NEAR (outs[0]->data[n] + outs[1]->data[n], vcf1.buffer[static_cast<size_t> (n)], 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Amplifier, AmplifierPan, ::testing::Values (-1.0f, -0.5f, 0.0f, 0.3f, 1.0f));
+
+TEST_F (AmplifierFixture, PanModulationMultipliesTheSignalGain)
+{
+    // A bipolar block-constant source (an LFO) on gain input 0: x' = x + 0.5, f = x' a + 1 - a.
+    ModuleTestSource lfo (blockLength, OutputPort::blockConstant, OutputPort::bipolar);
+    lfo.set (-0.5f);
+    connect (vcf1Input, vcf1, 1, 1.0f);
+    connect (AmplifierModule::firstGainInput, lfo, 125, 0.5f, 2);
+    amp.setGain (0.5f, 0);
+    amp.setActive (1);
+    EXPECT_NEAR (settledGain(), 0.5 * 0.5, 1e-5);
+
+    lfo.set (0.5f); // x' = 1: factor 1
+    EXPECT_NEAR (settledGain(), 0.5, 1e-5);
+}
+
+TEST_F (AmplifierFixture, GainChangesGlideWithTheTenMillisecondBlockCoefficient)
+{
+    connect (vcf1Input, vcf1, 1, 1.0f);
+    amp.setActive (1);
+    amp.setGain (0.0f, 0);
+    vcf1.set (1.0f);
+    amp.process();
+    // One block step from 1 toward 0.
+    const float step = 1.0f - static_cast<float> (std::exp (-44.0 / 441.0));
+    EXPECT_NEAR (out->data[0], 1.0f - step, 1e-6f);
+    EXPECT_NEAR (amp.getCurrentGain (0), 1.0f - step, 1e-6f);
+}
