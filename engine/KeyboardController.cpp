@@ -415,9 +415,10 @@ void KeyboardController::allocatePoly (int note, int velocity)
             continue;
         }
 
-        // Every voice is busy: take one of the key pressed earliest. Its key
-        // stays held and gets a voice back when another key is released.
-        const int stolenNote = findVoiceToSteal();
+        // Every voice is busy: take one of the key pressed earliest that still
+        // has a voice. Its key stays held and gets a voice back when another
+        // key is released.
+        const int stolenNote = findSoundingNoteToSteal();
         searchPointer = 0;
         for (int pos = 0; pos < n; ++pos)
         {
@@ -599,6 +600,31 @@ int KeyboardController::findVoiceToSteal() const
         {
             best = n;
             bestStamp = stamp;
+        }
+    }
+    return best;
+}
+
+// Like findVoiceToSteal, but skips keys whose voices were already taken:
+// otherwise the earliest key, once robbed, would match no voice and every
+// further steal would land on list position 0, cutting the newest note.
+int KeyboardController::findSoundingNoteToSteal() const
+{
+    int best = -1;
+    int bestStamp = 0;
+    for (int n = 0; n < numNotes; ++n)
+    {
+        const int stamp = heldKeyTable[static_cast<size_t> (n)].stamp;
+        if (stamp == -1 || (best >= 0 && stamp >= bestStamp))
+            continue;
+        for (int pos = 0; pos < voiceCount; ++pos)
+        {
+            if (voiceSounds (voiceList[static_cast<size_t> (pos)], n))
+            {
+                best = n;
+                bestStamp = stamp;
+                break;
+            }
         }
     }
     return best;

@@ -160,6 +160,7 @@ private:
     void assignVoice (int voice, int note, int velocity) noexcept;
     void releaseVoice (int voice) noexcept;
     void allocatePoly (int note, int velocity);
+    int findSoundingNoteToSteal() const;
     void allocateMono (int note, int velocity);
     bool isVoiceFree (int voice) const noexcept;
     bool voiceSounds (int voice, int note) const noexcept;
