@@ -144,7 +144,8 @@ float Wavetable::read (int index, double phase) const noexcept
     const int i = static_cast<int> (position);
     const double f = position - i;
     const float here = table.samples[static_cast<size_t> (i)];
-    const float next = table.samples[static_cast<size_t> ((i + 1) % table.length)];
+    // A compare rather than a modulo: a division per read is most of its cost.
+    const float next = table.samples[static_cast<size_t> (i + 1 == table.length ? 0 : i + 1)];
     const float difference = next - here;
     return static_cast<float> (here + difference * f);
 }

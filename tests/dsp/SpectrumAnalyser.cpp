@@ -12,12 +12,16 @@ SpectrumAnalyser::SpectrumAnalyser (const std::vector<float>& signal, double rat
     const int size = 1 << order;
     fftSize = size;
     binHz = sampleRate / size;
+    resolutionHz = sampleRate / static_cast<double> (signal.size());
 
     std::vector<float> data (2 * static_cast<size_t> (size), 0.0f);
     const double n = static_cast<double> (signal.size());
     for (size_t i = 0; i < signal.size(); ++i)
     {
-        const double w = 0.5 - 0.5 * std::cos (2.0 * M_PI * static_cast<double> (i) / n);
+        // 4-term Blackman-Harris: side lobes below -92 dB, so a strong partial
+        // cannot hide or fake a weak one more than 4 signal bins away.
+        const double x = 2.0 * M_PI * static_cast<double> (i) / n;
+        const double w = 0.35875 - 0.48829 * std::cos (x) + 0.14128 * std::cos (2.0 * x) - 0.01168 * std::cos (3.0 * x);
         windowEnergy += w * w;
         data[i] = static_cast<float> (signal[i] * w);
     }

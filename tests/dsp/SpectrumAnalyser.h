@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-// Hann-windowed magnitude spectrum of a rendered signal, zero-padded to a
+// Blackman-Harris-windowed magnitude spectrum of a rendered signal, zero-padded to a
 // power of two, with helpers to read levels in Hz bands.
 class SpectrumAnalyser
 {
@@ -11,6 +11,8 @@ public:
     SpectrumAnalyser (const std::vector<float>& signal, double sampleRate);
 
     double getBinHz() const noexcept { return binHz; }
+    // One bin of the unpadded signal: the window's main lobe is 4 of these either side.
+    double getResolutionHz() const noexcept { return resolutionHz; }
     int getNumBins() const noexcept { return static_cast<int> (magnitudes.size()); }
     float getMagnitude (int bin) const noexcept { return magnitudes[static_cast<size_t> (bin)]; }
     int binOf (double hz) const noexcept;
@@ -25,6 +27,7 @@ public:
 private:
     double sampleRate;
     double binHz = 0.0;
+    double resolutionHz = 0.0;
     double fftSize = 0.0;
     double windowEnergy = 0.0;
     std::vector<float> magnitudes;
