@@ -1,0 +1,146 @@
+#include "dsp/OscillatorSection.h"
+
+#include "platform/WinRandom.h"
+
+#include <algorithm>
+#include <cmath>
+
+OscillatorSection::OscillatorSection()
+    : oscillators{WTableOsc (&host), WTableOsc (&host), WTableOsc (&host), WTableOsc (&host)}
+{
+}
+
+void OscillatorSection::prepare (int rate)
+{
+    host.setSampleRate (rate);
+
+    // The first prepare in the process builds the shared bank; later ones only
+    // look it up.
+    if (bank == nullptr)
+        bank = &WavetableBank::getShared();
+
+    // The same four objects are reused, reset to what new ones would be, so
+    // that a rate change on the audio thread allocates nothing.
+    for (auto& osc : oscillators)
+        osc.reset();
+    oscillators[sawtoothOsc].setWavetable (bank->find (WavetableBank::sawtoothName));
+    // The square is the difference of two sawtooth reads.
+    if (bank->find (WavetableBank::squareName) != nullptr)
+        oscillators[squareOsc].setWavetable (bank->find (WavetableBank::sawtoothName));
+    oscillators[triangleOsc].setWavetable (bank->find (WavetableBank::triangleName));
+    oscillators[sineOsc].setWavetable (bank->find (WavetableBank::sineName));
+    oscillatorsReady = true;
+
+    sampleRate = static_cast<float> (rate);
+    inverseRate = 1.0f / sampleRate;
+    pitchDrift.setSampleRate (rate);
+    levelDrift.setSampleRate (rate);
+    // pull-back per second, step per sqrt(second), steps per second
+    pitchDrift.setParameters (0.6f, 6.0f, 6.0f);
+    levelDrift.setParameters (0.3f, 0.5f, 2.0f);
+}
+
+void OscillatorSection::processSample (float frequency, double& sawtooth, double& triangle, double& sine,
+                                       double& square) noexcept
+{
+    if (!oscillatorsReady)
+    {
+        sawtooth = lastSawtooth;
+        triangle = lastTriangle;
+        sine = lastSine;
+        square = lastSquare;
+        return;
+    }
+
+    // Written so that a NaN frequency plays at the lowest one too.
+    const float f = frequency >= minFrequency ? std::min (frequency, maxFrequency) : minFrequency;
+
+    const float pitchCents = pitchDrift.tick();
+    levelDrift.tick(); // kept running; its value is not used
+    const float working = driftOn ? f * std::exp2 ((pitchCents + noteOffset) / 1200.0f) : f;
+
+    const float increment = std::clamp (inverseRate * working, 0.0f, 1.0f);
+    for (auto& osc : oscillators)
+        osc.setIncrement (increment);
+
+    WTableOsc& master = oscillators[sineOsc];
+    const double p = master.getPhase();
+    oscillators[sawtoothOsc].setPhase (p);
+    oscillators[triangleOsc].setPhase (p);
+    oscillators[squareOsc].setPhase (p);
+
+    const float sawOut = oscillators[sawtoothOsc].tick();
+    const float triangleOut = oscillators[triangleOsc].tick();
+    // The table is -0.999 sin: this is a rising sine with softened tops.
+    const float sineOut = -std::tanh (1.2f * master.tick()) * sineGain;
+
+    oscillators[squareOsc].setSquareOffset (std::clamp (squareWidth, -1.0f, 1.0f));
+    const float squareOut = oscillators[squareOsc].tickSquare();
+
+    // Advance with a jitter of up to a quarter increment either way, smoothed
+    // at 0.1 Hz so that it is a slow pitch wander rather than noise.
+    double next = p + increment;
+    const float jitter =
+        static_cast<float> ((platform::rand() / static_cast<double> (platform::randMax) * 0.5 - 0.25) * increment);
+    const float smoothedJitter = master.getJitterSmoother().process (jitter);
+    next += smoothedJitter;
+    next -= std::floor (next);
+    master.setPhase (next);
+    if (p > next)
+        cycleWrapped = true;
+
+    lastSawtooth = sawOut;
+    lastTriangle = triangleOut;
+    lastSine = sineOut;
+    lastSquare = squareOut;
+    sawtooth = sawOut;
+    triangle = triangleOut;
+    sine = sineOut;
+    square = squareOut;
+}
+
+void OscillatorSection::resetPhases() noexcept
+{
+    for (auto& osc : oscillators)
+    {
+        osc.setPhase (0.0);
+        osc.setSquareOffset (0.0);
+    }
+}
+
+void OscillatorSection::setPhase (float v) noexcept
+{
+    const double phase = v > 0.0f ? std::min (v, 1.0f) : 0.0f;
+    for (auto& osc : oscillators)
+        osc.setPhase (phase);
+}
+
+void OscillatorSection::setVariant (int n) noexcept
+{
+    variant = n;
+    // The three oscillators of a voice differ slightly in sine level.
+    sineGain = n == 1 ? 1.0f : (n == 2 ? 1.005f : 1.001f);
+}
+
+void OscillatorSection::newNoteOffset() noexcept
+{
+    noteOffset = 2.0f * static_cast<float> (std::clamp (gaussian.next(), -3.0, 3.0)) * noteOffsetScale;
+}
+
+void OscillatorSection::updateRates() noexcept
+{
+    // Re-derives the drift generators' rate values from the prepared rate:
+    // the same numbers prepare set, so nothing audible changes.
+    if (sampleRate > 0.0f)
+    {
+        pitchDrift.setSampleRate (sampleRate);
+        levelDrift.setSampleRate (sampleRate);
+    }
+}
+
+const WTableOsc* OscillatorSection::getOscillator (int index) const noexcept
+{
+    if (!oscillatorsReady || index < 0 || index >= numOscillators)
+        return nullptr;
+    return &oscillators[static_cast<size_t> (index)];
+}
