@@ -1,4 +1,4 @@
-#include "SpectrumAnalyser.h"
+#include "support/SpectrumAnalyser.h"
 #include "WaveSeries.h"
 #include "dsp/OscillatorSection.h"
 #include "platform/WinRandom.h"

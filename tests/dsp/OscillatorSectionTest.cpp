@@ -1,6 +1,6 @@
 #include "dsp/OscillatorSection.h"
 
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "WaveSeries.h"
 #include "platform/WinRandom.h"
 

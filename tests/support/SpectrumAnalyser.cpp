@@ -1,4 +1,4 @@
-#include "SpectrumAnalyser.h"
+#include "support/SpectrumAnalyser.h"
 
 #include <algorithm>
 #include <cmath>
