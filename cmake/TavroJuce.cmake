@@ -42,8 +42,41 @@ target_include_directories(tavro_juce SYSTEM INTERFACE
     $<TARGET_PROPERTY:tavro_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(tavro_juce INTERFACE
     $<TARGET_PROPERTY:tavro_juce,COMPILE_DEFINITIONS>)
-target_link_libraries(tavro_juce INTERFACE
-    $<TARGET_PROPERTY:tavro_juce,LINK_LIBRARIES>)
+
+# The system libraries the modules need (pkg-config targets, -ldl and so on),
+# without the module targets themselves, whose sources would compile again
+# into every consumer.
+function(_tavro_collect_link_deps item out)
+    set(found ${${out}})
+    if(TARGET ${item})
+        get_target_property(aliased ${item} ALIASED_TARGET)
+        if(aliased)
+            set(item ${aliased})
+        endif()
+        get_target_property(libs ${item} INTERFACE_LINK_LIBRARIES)
+        if(libs)
+            foreach(lib IN LISTS libs)
+                if(lib MATCHES "^juce::juce_" OR lib MATCHES "^juce_" OR lib MATCHES "^\\$<")
+                    if(TARGET ${lib} AND NOT lib IN_LIST found)
+                        list(APPEND found ${lib}_visited)
+                        _tavro_collect_link_deps(${lib} found)
+                    endif()
+                elseif(NOT lib IN_LIST found)
+                    list(APPEND found ${lib})
+                endif()
+            endforeach()
+        endif()
+    endif()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+set(TAVRO_JUCE_LINK_DEPS "")
+foreach(module IN LISTS TAVRO_JUCE_MODULES)
+    _tavro_collect_link_deps(${module} TAVRO_JUCE_LINK_DEPS)
+endforeach()
+list(FILTER TAVRO_JUCE_LINK_DEPS EXCLUDE REGEX "_visited$")
+target_link_libraries(tavro_juce INTERFACE ${TAVRO_JUCE_LINK_DEPS})
+target_link_libraries(tavro_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
 
 # Headers and defines only, for our subsystem libraries.
 add_library(tavro_juce_headers INTERFACE)
