@@ -1,0 +1,8 @@
+#include "dsp/VCFilter.h"
+
+#include "dsp/DSPHost.h"
+
+double VCFilter::sampleRate() const noexcept
+{
+    return host->getSampleRate();
+}
