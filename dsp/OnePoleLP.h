@@ -23,6 +23,7 @@ public:
     }
 
     float getState() const noexcept { return s; }
+    void setState (float state) noexcept { s = state; }
     void reset() noexcept { s = 0.0f; }
 
 private:
