@@ -8,7 +8,7 @@
 
 void DSPHost::setSampleRate (double rate)
 {
-    if (! (rate > 0.0) || rate == sampleRate)
+    if (!(rate > 0.0) || rate == sampleRate)
         return;
 
     const double oldRate = sampleRate;

@@ -11,9 +11,11 @@ void EffectSection::reserve (double largestRate)
 
 void EffectSection::prepare (const juce::dsp::ProcessSpec& spec)
 {
-    // The processor re-prepares at 1x, 2x or 4x of one host rate; the first
-    // preparation reserves for all of them (up to the largest rate we support).
-    reserve (std::max (spec.sampleRate, std::min (4.0 * spec.sampleRate, largestSupportedRate)));
+    // The processor re-prepares at 1x, 2x or 4x of one host rate: a rate that
+    // nothing has been reserved for yet reserves four times itself (up to the
+    // largest rate we support), so the other factors allocate nothing later.
+    if (spec.sampleRate > plate.getReverb().getReservedRate())
+        reserve (std::max (spec.sampleRate, std::min (4.0 * spec.sampleRate, largestSupportedRate)));
 
     host.setSampleRate (spec.sampleRate);
 

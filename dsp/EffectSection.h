@@ -14,7 +14,7 @@
 // process and setPlateAmount run on the audio thread. prepare runs on the
 // preparing thread, or on the audio thread when the oversampling factor
 // changes between blocks: it allocates only for a rate above every rate
-// reserved so far, and it reserves for four times its rate, so the first
+// reserved so far, and then reserves for four times that rate, so the first
 // preparation at a host rate covers every later oversampling factor.
 class EffectSection
 {

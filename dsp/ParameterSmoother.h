@@ -23,7 +23,7 @@ public:
 private:
     void updateCoefficient() noexcept;
 
-    juce::dsp::ProcessSpec spec { 44100.0, 256, 1 };
+    juce::dsp::ProcessSpec spec{44100.0, 256, 1};
     double current = 0.0;
     double time = 0.001;
     double coefficient = 0.0;
