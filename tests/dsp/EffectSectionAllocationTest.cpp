@@ -1,0 +1,174 @@
+#include "dsp/EffectSection.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <new>
+
+// Every allocation of this test binary passes through here; it is counted
+// only while a test holds an AllocationCounter.
+namespace
+{
+std::atomic<bool> countingAllocations{false};
+std::atomic<long> allocationCount{0};
+
+void* countedAllocation (std::size_t size)
+{
+    if (countingAllocations.load (std::memory_order_relaxed))
+        allocationCount.fetch_add (1, std::memory_order_relaxed);
+    if (void* p = std::malloc (size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* countedAlignedAllocation (std::size_t size, std::align_val_t alignment)
+{
+    if (countingAllocations.load (std::memory_order_relaxed))
+        allocationCount.fetch_add (1, std::memory_order_relaxed);
+    const auto align = static_cast<std::size_t> (alignment);
+    const std::size_t rounded = (size + align - 1) / align * align;
+    if (void* p = std::aligned_alloc (align, rounded == 0 ? align : rounded))
+        return p;
+    throw std::bad_alloc();
+}
+
+struct AllocationCounter
+{
+    AllocationCounter()
+    {
+        allocationCount = 0;
+        countingAllocations = true;
+    }
+    ~AllocationCounter() { countingAllocations = false; }
+    long count() const { return allocationCount.load(); }
+};
+} // namespace
+
+void* operator new (std::size_t size)
+{
+    return countedAllocation (size);
+}
+void* operator new[] (std::size_t size)
+{
+    return countedAllocation (size);
+}
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return countedAllocation (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return countedAllocation (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new (std::size_t size, std::align_val_t alignment)
+{
+    return countedAlignedAllocation (size, alignment);
+}
+void* operator new[] (std::size_t size, std::align_val_t alignment)
+{
+    return countedAlignedAllocation (size, alignment);
+}
+void operator delete (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
+{
+    std::free (p);
+}
+
+namespace
+{
+void processSomeBlocks (EffectSection& effect, juce::AudioBuffer<double>& block)
+{
+    for (int b = 0; b < 4; ++b)
+    {
+        for (int c = 0; c < block.getNumChannels(); ++c)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                block.setSample (c, i, 0.3 * std::sin (0.01 * (i + b * block.getNumSamples())));
+        effect.process (block);
+    }
+}
+} // namespace
+
+TEST (OutputEffectAllocation, RateChangesAfterTheFirstPreparationAllocateNothing)
+{
+    for (double hostRate : {44100.0, 48000.0, 96000.0, 192000.0, 384000.0})
+    {
+        SCOPED_TRACE (hostRate);
+        EffectSection effect;
+        effect.prepare ({hostRate, 512, 2});
+        effect.setPlateAmount (100.0f);
+        // Larger than any block the effect was prepared for: it still must not allocate.
+        juce::AudioBuffer<double> block (2, 4 * 2048);
+        juce::AudioBuffer<double> monoBlock (1, 600);
+
+        AllocationCounter counter;
+        for (int factor : {4, 2, 1, 4, 1, 2})
+        {
+            const auto f = static_cast<juce::uint32> (factor);
+            effect.prepare ({hostRate * factor, 512 * f, 2});
+            effect.setPlateAmount (static_cast<float> (25 * factor));
+            processSomeBlocks (effect, block);
+            processSomeBlocks (effect, monoBlock);
+        }
+        EXPECT_EQ (counter.count(), 0);
+    }
+}
+
+TEST (OutputEffectAllocation, ARateBeyondEverythingReservedDoesAllocate)
+{
+    // Shows that the counter sees the effect's allocations at all.
+    EffectSection effect;
+    effect.prepare ({44100.0, 512, 2});
+    AllocationCounter counter;
+    effect.prepare ({44100.0 * 8, 512, 2});
+    EXPECT_GT (counter.count(), 0);
+}
+
+TEST (OutputEffectAllocation, AnExplicitReservationCoversALaterPreparation)
+{
+    EffectSection effect;
+    effect.reserve (384000.0 * 4);
+    AllocationCounter counter;
+    effect.prepare ({384000.0 * 4, 2048, 2});
+    EXPECT_EQ (counter.count(), 0);
+}
