@@ -1,119 +1,7 @@
 #include "dsp/EffectSection.h"
+#include "support/AllocationCounter.h"
 
-#include <atomic>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
-
-// Every allocation of this test binary passes through here; it is counted
-// only while a test holds an AllocationCounter.
-namespace
-{
-std::atomic<bool> countingAllocations{false};
-std::atomic<long> allocationCount{0};
-
-void* countedAllocation (std::size_t size)
-{
-    if (countingAllocations.load (std::memory_order_relaxed))
-        allocationCount.fetch_add (1, std::memory_order_relaxed);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* countedAlignedAllocation (std::size_t size, std::align_val_t alignment)
-{
-    if (countingAllocations.load (std::memory_order_relaxed))
-        allocationCount.fetch_add (1, std::memory_order_relaxed);
-    const auto align = static_cast<std::size_t> (alignment);
-    const std::size_t rounded = (size + align - 1) / align * align;
-    if (void* p = std::aligned_alloc (align, rounded == 0 ? align : rounded))
-        return p;
-    throw std::bad_alloc();
-}
-
-struct AllocationCounter
-{
-    AllocationCounter()
-    {
-        allocationCount = 0;
-        countingAllocations = true;
-    }
-    ~AllocationCounter() { countingAllocations = false; }
-    long count() const { return allocationCount.load(); }
-};
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    return countedAllocation (size);
-}
-void* operator new[] (std::size_t size)
-{
-    return countedAllocation (size);
-}
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return countedAllocation (size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return countedAllocation (size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new (std::size_t size, std::align_val_t alignment)
-{
-    return countedAlignedAllocation (size, alignment);
-}
-void* operator new[] (std::size_t size, std::align_val_t alignment)
-{
-    return countedAlignedAllocation (size, alignment);
-}
-void operator delete (void* p) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p) noexcept
-{
-    std::free (p);
-}
-void operator delete (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
-void operator delete (void* p, std::align_val_t) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p, std::align_val_t) noexcept
-{
-    std::free (p);
-}
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept
-{
-    std::free (p);
-}
 
 namespace
 {
@@ -150,7 +38,7 @@ TEST (OutputEffectAllocation, RateChangesAfterTheFirstPreparationAllocateNothing
             processSomeBlocks (effect, block);
             processSomeBlocks (effect, monoBlock);
         }
-        EXPECT_EQ (counter.count(), 0);
+        EXPECT_EQ (counter.getCount(), 0);
     }
 }
 
@@ -161,7 +49,7 @@ TEST (OutputEffectAllocation, ARateBeyondEverythingReservedDoesAllocate)
     effect.prepare ({44100.0, 512, 2});
     AllocationCounter counter;
     effect.prepare ({44100.0 * 8, 512, 2});
-    EXPECT_GT (counter.count(), 0);
+    EXPECT_GT (counter.getCount(), 0);
 }
 
 TEST (OutputEffectAllocation, AnExplicitReservationCoversALaterPreparation)
@@ -170,5 +58,5 @@ TEST (OutputEffectAllocation, AnExplicitReservationCoversALaterPreparation)
     effect.reserve (384000.0 * 4);
     AllocationCounter counter;
     effect.prepare ({384000.0 * 4, 2048, 2});
-    EXPECT_EQ (counter.count(), 0);
+    EXPECT_EQ (counter.getCount(), 0);
 }
