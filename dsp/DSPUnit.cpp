@@ -1,0 +1,135 @@
+#include "dsp/DSPUnit.h"
+
+DSPUnit::DSPUnit (int32_t unitMode) : mode (unitMode)
+{
+    if (mode == oscillatorMode)
+        oscillator = std::make_unique<OscillatorSection>();
+    else if (mode == filterMode)
+        filter = std::make_unique<FilterSection>();
+    else if (mode == effectMode)
+        effect = std::make_unique<EffectSection>();
+}
+
+DSPUnit::~DSPUnit()
+{
+    effect.reset();
+    filter.reset();
+    oscillator.reset();
+}
+
+void DSPUnit::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    if (oscillator != nullptr)
+        oscillator->prepare (static_cast<int> (spec.sampleRate));
+    else if (filter != nullptr)
+        filter->prepare (spec); // truncates the rate and resets the divisor itself
+    else if (effect != nullptr)
+        effect->prepare (spec);
+}
+
+void DSPUnit::processOscillator (float frequency, double& sawtooth, double& triangle, double& sine,
+                                 double& square) noexcept
+{
+    if (oscillator != nullptr)
+        oscillator->processSample (frequency, sawtooth, triangle, sine, square);
+}
+
+bool DSPUnit::takeCycleWrapped() noexcept
+{
+    return oscillator != nullptr && oscillator->takeCycleWrapped();
+}
+
+float DSPUnit::getSquareWidth() const noexcept
+{
+    return oscillator != nullptr ? oscillator->getSquareWidth() : 0.0f;
+}
+
+void DSPUnit::setSquareWidth (float w) noexcept
+{
+    if (oscillator != nullptr)
+        oscillator->setSquareWidth (w);
+}
+
+void DSPUnit::newNoteOffset() noexcept
+{
+    if (oscillator != nullptr)
+        oscillator->newNoteOffset();
+}
+
+void DSPUnit::resetPhases() noexcept
+{
+    if (oscillator != nullptr)
+        oscillator->resetPhases();
+}
+
+void DSPUnit::setPhase (float v) noexcept
+{
+    if (oscillator != nullptr)
+        oscillator->setPhase (v);
+}
+
+void DSPUnit::setModelVariant (int32_t n) noexcept
+{
+    if (oscillator != nullptr)
+        oscillator->setVariant (n);
+}
+
+void DSPUnit::updateRates() noexcept
+{
+    if (oscillator != nullptr)
+        oscillator->updateRates();
+}
+
+void DSPUnit::processFilter (double& sample) noexcept
+{
+    if (filter != nullptr)
+        filter->processSample (sample);
+}
+
+void DSPUnit::setCutoff (float hz) noexcept
+{
+    if (filter != nullptr)
+        filter->setCutoff (hz);
+}
+
+void DSPUnit::setResonance (float r) noexcept
+{
+    if (filter != nullptr)
+        filter->setResonance (r);
+}
+
+void DSPUnit::setFilterModel (int32_t m) noexcept
+{
+    if (filter != nullptr)
+        filter->setFilterModel (m);
+}
+
+void DSPUnit::setFilterMode (int32_t t) noexcept
+{
+    if (filter != nullptr)
+        filter->setFilterMode (t);
+}
+
+void DSPUnit::resetFilter() noexcept
+{
+    if (filter != nullptr)
+        filter->reset();
+}
+
+void DSPUnit::processEffect (juce::AudioBuffer<double>& buffer) noexcept
+{
+    if (effect != nullptr)
+        effect->process (buffer);
+}
+
+void DSPUnit::setEffectAmount (float amount) noexcept
+{
+    if (effect != nullptr)
+        effect->setPlateAmount (amount);
+}
+
+void DSPUnit::reserveEffect (double largestRate)
+{
+    if (effect != nullptr)
+        effect->reserve (largestRate);
+}

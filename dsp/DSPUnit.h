@@ -1,0 +1,79 @@
+#pragma once
+
+#include "dsp/EffectSection.h"
+#include "dsp/FilterSection.h"
+#include "dsp/OscillatorSection.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <cstdint>
+#include <memory>
+
+// The one door to an oscillator, a filter or the output effect. The mode is
+// fixed at construction; a call meant for another mode is ignored, so owners
+// can hold units of every mode behind one type.
+//
+// Processing and setters run on the audio thread; prepare runs on the
+// preparing thread (or on the audio thread after an oversampling change) and
+// never while the unit processes.
+class DSPUnit
+{
+public:
+    enum Mode : int32_t
+    {
+        oscillatorMode = 1,
+        filterMode = 2,
+        effectMode = 3
+    };
+
+    // Only the section of the mode is built: 48 oscillator and 64 filter units
+    // per instance should not each carry a plate reverb.
+    explicit DSPUnit (int32_t mode);
+    ~DSPUnit();
+
+    DSPUnit (const DSPUnit&) = delete;
+    DSPUnit& operator= (const DSPUnit&) = delete;
+
+    int32_t getMode() const noexcept { return mode; }
+
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    // Oscillator mode.
+    void processOscillator (float frequency, double& sawtooth, double& triangle, double& sine, double& square) noexcept;
+    bool takeCycleWrapped() noexcept;
+    float getSquareWidth() const noexcept;
+    void setSquareWidth (float w) noexcept;
+    void newNoteOffset() noexcept;
+    void resetPhases() noexcept;
+    void setPhase (float v) noexcept;
+    void setModelVariant (int32_t n) noexcept;
+    void updateRates() noexcept;
+
+    // Filter mode.
+    void processFilter (double& sample) noexcept;
+    void setCutoff (float hz) noexcept;
+    void setResonance (float r) noexcept;
+    void setFilterModel (int32_t m) noexcept;
+    void setFilterMode (int32_t t) noexcept;
+    void resetFilter() noexcept;
+
+    // Output-effect mode.
+    void processEffect (juce::AudioBuffer<double>& buffer) noexcept;
+    void setEffectAmount (float amount) noexcept;
+    // Allocates up front what preparations up to this rate (Hz) need, so that a
+    // later oversampling change only re-initialises.
+    void reserveEffect (double largestRate);
+
+    // The sections, for tests and displays; null outside their mode.
+    const OscillatorSection* getOscillatorSection() const noexcept { return oscillator.get(); }
+    const FilterSection* getFilterSection() const noexcept { return filter.get(); }
+    const EffectSection* getEffectSection() const noexcept { return effect.get(); }
+
+private:
+    // Declared in the order the sections are built; destroyed effect first.
+    std::unique_ptr<OscillatorSection> oscillator;
+    std::unique_ptr<FilterSection> filter;
+    std::unique_ptr<EffectSection> effect;
+    const int32_t mode;
+};
