@@ -35,15 +35,21 @@ target_compile_definitions(tavro_juce PUBLIC
     ${TAVRO_JUCE_DEFINES}
     JUCE_PLUGINHOST_VST3=1)
 target_compile_options(tavro_juce PRIVATE -w)
+# Debian's JUCE takes PNG and JPEG from the system; juce_add_* targets get them
+# linked by JUCE, a plain library must ask.
+if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries(tavro_juce PRIVATE juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
 
 # Re-export what the module targets give their consumers, so that linking
-# tavro_juce is enough to include and use JUCE.
+# tavro_juce is enough to include and use JUCE. The modules' system libraries
+# reach consumers through the PRIVATE link above (link-only for a static
+# library); re-exporting the module targets themselves would hand their
+# sources to every consumer and compile JUCE again in each executable.
 target_include_directories(tavro_juce SYSTEM INTERFACE
     $<TARGET_PROPERTY:tavro_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(tavro_juce INTERFACE
     $<TARGET_PROPERTY:tavro_juce,COMPILE_DEFINITIONS>)
-target_link_libraries(tavro_juce INTERFACE
-    $<TARGET_PROPERTY:tavro_juce,LINK_LIBRARIES>)
 
 # Headers and defines only, for our subsystem libraries.
 add_library(tavro_juce_headers INTERFACE)
