@@ -8,6 +8,8 @@ class Report
 {
 public:
     static void line (const juce::String& key, const juce::String& value);
+    // Without this a string literal would pick the bool overload.
+    static void line (const juce::String& key, const char* value) { line (key, juce::String (value)); }
     static void line (const juce::String& key, double value);
     static void line (const juce::String& key, juce::int64 value);
     static void line (const juce::String& key, int value) { line (key, (juce::int64)value); }

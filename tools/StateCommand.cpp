@@ -42,7 +42,7 @@ int StateCommand::run (const juce::StringArray& arguments)
 
     juce::MemoryBlock state;
     std::vector<float> expected;
-    std::vector<juce::String> ids, names;
+    std::vector<juce::String> ids, names, texts;
     int changed = 0;
     {
         BlockRenderer renderer (*original, stateRate, stateBlock, false);
@@ -59,6 +59,7 @@ int StateCommand::run (const juce::StringArray& arguments)
             expected.push_back (parameter->getValue());
             ids.push_back (parameter->getParameterID());
             names.push_back (parameter->getName (256));
+            texts.push_back (parameter->getText (parameter->getValue(), 256));
             if (std::abs (parameter->getValue() - parameter->getDefaultValue()) > tolerance)
                 ++changed;
         }
@@ -89,6 +90,9 @@ int StateCommand::run (const juce::StringArray& arguments)
     }
 
     int mismatches = 0;
+    // Same text but another normalised value: the plug-in snapped the value we
+    // set to its interval when it stored it, which the host's copy cannot know.
+    int snapped = 0;
     {
         BlockRenderer renderer (*restored, stateRate, stateBlock, false);
         restored->setStateInformation (state.getData(), (int)state.getSize());
@@ -106,15 +110,21 @@ int StateCommand::run (const juce::StringArray& arguments)
         {
             auto* parameter = table.getParameters()[i];
             const float value = parameter->getValue();
-            if (parameter->getParameterID() == ids[i] && std::abs (value - expected[i]) <= tolerance)
+            const auto text = parameter->getText (value, 256);
+            if (parameter->getParameterID() == ids[i] && text == texts[i])
+            {
+                if (std::abs (value - expected[i]) > tolerance)
+                    ++snapped;
                 continue;
+            }
 
             ++mismatches;
             Report::line ("mismatch", ids[i] + "\t" + names[i] + "\t" + juce::String (expected[i], 6) + "\t" +
-                                          juce::String (value, 6));
+                                          texts[i] + "\t" + juce::String (value, 6) + "\t" + text);
         }
     }
 
+    Report::line ("snapped", snapped);
     Report::line ("mismatches", mismatches);
     Report::line ("result", juce::String (mismatches == 0 ? "ok" : "mismatch"));
     if (mismatches != 0)

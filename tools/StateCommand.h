@@ -3,7 +3,8 @@
 #include <juce_core/juce_core.h>
 
 // "state BUNDLE [--out FILE]": moves every parameter off its default, saves
-// the state, restores it into a fresh instance and compares every parameter.
+// the state, restores it into a fresh instance and compares every parameter
+// by its text (and reports values that the plug-in snapped on the way).
 class StateCommand
 {
 public:
