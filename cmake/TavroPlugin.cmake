@@ -31,6 +31,13 @@ target_link_libraries(Tavro
     PUBLIC
         juce::juce_recommended_config_flags)
 
-# Where the built bundle lands, for the host tool and the integration tests.
-get_target_property(TAVRO_VST3_DIR Tavro_VST3 LIBRARY_OUTPUT_DIRECTORY)
-set(TAVRO_VST3_BUNDLE "${TAVRO_VST3_DIR}/Tavro.vst3" CACHE INTERNAL "")
+# Where the built bundle lands, for the host tool and the integration tests:
+# JUCE puts it in Tavro_artefacts/<config>/VST3. (The VST3 target's own output
+# directory is a generator expression for the .so inside the bundle.)
+if(CMAKE_CONFIGURATION_TYPES)
+    set(TAVRO_VST3_CONFIG "$<CONFIG>")
+else()
+    set(TAVRO_VST3_CONFIG "${CMAKE_BUILD_TYPE}")
+endif()
+set(TAVRO_VST3_BUNDLE "${CMAKE_CURRENT_BINARY_DIR}/Tavro_artefacts/${TAVRO_VST3_CONFIG}/VST3/Tavro.vst3"
+    CACHE INTERNAL "")

@@ -4,10 +4,9 @@
 #include "dsp/FilterSection.h"
 #include "dsp/OscillatorSection.h"
 
+#include <cstdint>
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
-
-#include <cstdint>
 #include <memory>
 
 // The one door to an oscillator, a filter or the output effect. The mode is

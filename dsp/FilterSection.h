@@ -26,6 +26,7 @@ public:
     void reset() noexcept { block.reset(); }
 
     DSPHost& getHost() noexcept { return host; }
+    const DSPHost& getHost() const noexcept { return host; }
     R_527C::FilterBlock& getBlock() noexcept { return block; }
     R_527C::HighpassBlock& getHighpassView() noexcept { return highpassView; }
     R_527C::BandpassBlock& getBandpassView() noexcept { return bandpassView; }

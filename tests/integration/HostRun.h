@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <vector>
+
+// One run of the built tavro-host on the built bundle: its exit code, its
+// output and the "key: value" lines of that output.
+class HostRun
+{
+public:
+    // Runs "tavro-host COMMAND BUNDLE ARGS..." (no shell in between).
+    static HostRun onBundle (const juce::String& command, const juce::StringArray& arguments = {});
+    // Runs tavro-host with exactly these arguments.
+    static HostRun withArguments (const juce::StringArray& arguments);
+
+    static juce::String bundlePath() { return TAVRO_VST3_BUNDLE; }
+    static juce::String hostPath() { return TAVRO_HOST_EXE; }
+
+    int exitCode() const { return code; }
+    const juce::String& output() const { return text; }
+    bool started() const { return didStart; }
+
+    bool has (const juce::String& key) const;
+    // The first value for the key, empty when there is none.
+    juce::String get (const juce::String& key) const;
+    double getNumber (const juce::String& key) const;
+    // Every value given for the key, in order (for repeated keys such as "param").
+    juce::StringArray getAll (const juce::String& key) const;
+
+private:
+    struct Entry
+    {
+        juce::String key, value;
+    };
+
+    bool didStart = false;
+    int code = -1;
+    juce::String text;
+    std::vector<Entry> entries;
+};

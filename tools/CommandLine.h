@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <map>
+#include <vector>
+
+// The options of one host command: "--name value" (or "--name=value") for
+// options that take a value, "--name" alone for flags; the rest are positional.
+class CommandLine
+{
+public:
+    struct Option
+    {
+        const char* name; // without the leading "--"
+        bool takesValue;
+    };
+
+    CommandLine (std::vector<Option> knownOptions);
+
+    // False with a message when an option is unknown or lacks its value.
+    bool parse (const juce::StringArray& arguments, juce::String& error);
+
+    const juce::StringArray& getPositional() const { return positional; }
+    bool has (const juce::String& name) const;
+    juce::String getValue (const juce::String& name, const juce::String& fallback = {}) const;
+    // Every value given for a repeatable option, in order.
+    juce::StringArray getValues (const juce::String& name) const;
+
+    // The option as a number in [minimum, maximum]; the fallback when absent.
+    // False with a message when the text is not such a number.
+    bool getNumber (const juce::String& name, double fallback, double minimum, double maximum, double& result,
+                    juce::String& error) const;
+
+    // A finite number from the whole of the text ("60", "-3.5", "1e3").
+    static bool parseNumber (const juce::String& text, double& result);
+
+private:
+    const Option* findOption (const juce::String& name) const;
+
+    std::vector<Option> options;
+    juce::StringArray positional;
+    std::map<juce::String, juce::StringArray> values;
+};

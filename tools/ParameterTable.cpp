@@ -1,0 +1,77 @@
+#include "tools/ParameterTable.h"
+
+#include <cmath>
+
+ParameterTable::ParameterTable (juce::AudioPluginInstance& instance) : bypass (instance.getBypassParameter())
+{
+    const int count = instance.getParameters().size();
+    for (int i = 0; i < count; ++i)
+    {
+        auto* parameter = instance.getHostedParameter (i);
+        if (parameter == nullptr)
+            continue;
+        if (isMidiControllerStandIn (*parameter))
+            ++numMidiControllerStandIns;
+        else
+            parameters.push_back (parameter);
+    }
+}
+
+bool ParameterTable::isMidiControllerStandIn (const juce::AudioPluginInstance::HostedParameter& parameter)
+{
+    // The wrapper names them "MIDI CC 0|7" and marks them not automatable.
+    if (parameter.isAutomatable())
+        return false;
+
+    const auto name = parameter.getName (64);
+    if (!name.startsWith ("MIDI CC "))
+        return false;
+
+    const auto numbers = name.substring (8);
+    const auto channel = numbers.upToFirstOccurrenceOf ("|", false, false);
+    const auto controller = numbers.fromFirstOccurrenceOf ("|", false, false);
+    return numbers.containsChar ('|') && channel.isNotEmpty() && controller.isNotEmpty() &&
+           channel.containsOnly ("0123456789") && controller.containsOnly ("0123456789");
+}
+
+juce::String ParameterTable::hostIdForPluginId (const juce::String& pluginId)
+{
+    // The wrapper's hash with the top bit cleared (some hosts reject negative ids).
+    const auto hash = (juce::uint32)pluginId.hashCode() & 0x7fffffffu;
+    return juce::String (hash);
+}
+
+juce::AudioPluginInstance::HostedParameter* ParameterTable::find (const juce::String& key) const
+{
+    for (auto* parameter : parameters)
+        if (parameter->getParameterID() == key)
+            return parameter;
+
+    for (auto* parameter : parameters)
+        if (parameter->getName (256) == key)
+            return parameter;
+
+    const auto hashed = hostIdForPluginId (key);
+    for (auto* parameter : parameters)
+        if (parameter->getParameterID() == hashed)
+            return parameter;
+
+    return nullptr;
+}
+
+float ParameterTable::nonDefaultValue (const juce::AudioProcessorParameter& parameter, int salt)
+{
+    const float defaultValue = parameter.getDefaultValue();
+    const int steps = parameter.getNumSteps();
+    if (parameter.isDiscrete() && steps >= 2 && steps < juce::AudioProcessor::getDefaultNumParameterSteps())
+    {
+        const int defaultStep = juce::roundToInt (defaultValue * (float)(steps - 1));
+        const int step = (defaultStep + 1) % steps;
+        return (float)step / (float)(steps - 1);
+    }
+
+    // A shift of a quarter to three quarters, wrapped into 0..1, never lands on
+    // the default.
+    const double shift = 0.25 + 0.5 * (double)(salt % 7) / 7.0;
+    return (float)std::fmod ((double)defaultValue + shift, 1.0);
+}

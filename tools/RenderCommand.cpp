@@ -1,0 +1,296 @@
+#include "tools/RenderCommand.h"
+
+#include "tools/BlockRenderer.h"
+#include "tools/CommandLine.h"
+#include "tools/MidiSource.h"
+#include "tools/ParameterTable.h"
+#include "tools/PluginLoader.h"
+#include "tools/RenderPlayHead.h"
+#include "tools/Report.h"
+#include "tools/SignalLevels.h"
+
+#include <chrono>
+#include <cmath>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <limits>
+#include <vector>
+
+namespace
+{
+// Release tail after the last MIDI event, in seconds.
+constexpr double tailSeconds = 1.0;
+// Length of a held note when nothing else is asked for.
+constexpr double heldNoteSeconds = 2.0;
+
+const char* const usage =
+    "usage: tavro-host render BUNDLE [--midi FILE | --note N [--velocity V]] [--seconds S] [--rate R] "
+    "[--block N] [--tempo BPM] [--set id=normalised]... [--set-text id=text]... [--mono] [--double] "
+    "[--no-position] [--float] --out FILE.wav";
+
+struct TimedEvent
+{
+    juce::int64 sample;
+    juce::MidiMessage message;
+};
+
+// Applies each "id=value" of --set (normalised) or --set-text (the
+// plug-in's own text) and reports what it set.
+bool applySettings (const ParameterTable& table, const juce::StringArray& settings, bool asText, juce::String& error)
+{
+    for (auto& setting : settings)
+    {
+        if (!setting.containsChar ('='))
+        {
+            error = "--set wants id=value, not \"" + setting + "\"";
+            return false;
+        }
+        const auto key = setting.upToFirstOccurrenceOf ("=", false, false).trim();
+        const auto text = setting.fromFirstOccurrenceOf ("=", false, false).trim();
+
+        auto* parameter = table.find (key);
+        if (parameter == nullptr)
+        {
+            error = "no parameter \"" + key + "\"";
+            return false;
+        }
+
+        double value = 0.0;
+        if (asText)
+        {
+            value = parameter->getValueForText (text);
+        }
+        else if (!CommandLine::parseNumber (text, value) || value < 0.0 || value > 1.0)
+        {
+            error = "--set " + key + " wants a normalised value from 0 to 1, not \"" + text + "\"";
+            return false;
+        }
+
+        parameter->setValueNotifyingHost ((float)value);
+        Report::line ("set", parameter->getParameterID() + "\t" + parameter->getName (256) + "\t" +
+                                 juce::String (parameter->getValue(), 6) + "\t" + parameter->getCurrentValueAsText());
+    }
+    return true;
+}
+
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bits,
+               juce::String& error)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    if (!stream->openedOk())
+    {
+        error = "cannot write " + file.getFullPathName();
+        return false;
+    }
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (stream.get(), sampleRate, (unsigned int)audio.getNumChannels(), bits, {}, 0));
+    if (writer == nullptr)
+    {
+        error = "cannot make a WAV writer for " + file.getFullPathName();
+        return false;
+    }
+    stream.release(); // the writer owns it now
+
+    if (!writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+    {
+        error = "writing " + file.getFullPathName() + " failed";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+int RenderCommand::run (const juce::StringArray& arguments)
+{
+    CommandLine options ({{"midi", true},
+                          {"note", true},
+                          {"velocity", true},
+                          {"seconds", true},
+                          {"rate", true},
+                          {"block", true},
+                          {"tempo", true},
+                          {"set", true},
+                          {"set-text", true},
+                          {"mono", false},
+                          {"double", false},
+                          {"no-position", false},
+                          {"float", false},
+                          {"out", true}});
+
+    juce::String error;
+    if (!options.parse (arguments, error) || options.getPositional().size() != 1 || !options.has ("out"))
+    {
+        Report::error (error.isNotEmpty() ? error : juce::String (usage));
+        return 2;
+    }
+    if (options.has ("midi") && options.has ("note"))
+    {
+        Report::error ("--midi and --note exclude each other");
+        return 2;
+    }
+
+    double sampleRate = 0.0, blockValue = 0.0, tempo = 0.0, noteValue = 0.0, velocityValue = 0.0;
+    if (!options.getNumber ("rate", 48000.0, 8000.0, 768000.0, sampleRate, error) ||
+        !options.getNumber ("block", 512.0, 1.0, 65536.0, blockValue, error) ||
+        !options.getNumber ("tempo", 120.0, 1.0, 999.0, tempo, error) ||
+        !options.getNumber ("note", 60.0, 0.0, 127.0, noteValue, error) ||
+        !options.getNumber ("velocity", 100.0, 1.0, 127.0, velocityValue, error))
+    {
+        Report::error (error);
+        return 2;
+    }
+    const int blockSize = (int)blockValue;
+
+    juce::MidiMessageSequence sequence;
+    juce::String source = "phrase";
+    if (options.has ("midi"))
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.getValue ("midi"));
+        if (!MidiSource::fromFile (file, sequence, error))
+        {
+            Report::error (error);
+            return 1;
+        }
+        source = file.getFullPathName();
+    }
+    else if (options.has ("note"))
+    {
+        sequence = MidiSource::heldNote ((int)noteValue, (int)velocityValue);
+        source = "note " + juce::String ((int)noteValue);
+    }
+    else
+    {
+        sequence = MidiSource::demoPhrase();
+    }
+
+    const double defaultSeconds =
+        options.has ("note") ? heldNoteSeconds : MidiSource::lengthSeconds (sequence) + tailSeconds;
+    double seconds = 0.0;
+    if (!options.getNumber ("seconds", defaultSeconds, 0.001, 3600.0, seconds, error))
+    {
+        Report::error (error);
+        return 2;
+    }
+    const auto totalSamples = (juce::int64)std::llround (seconds * sampleRate);
+    if (totalSamples > std::numeric_limits<int>::max())
+    {
+        Report::error ("render too long");
+        return 2;
+    }
+
+    PluginLoader loader;
+    if (!loader.open (options.getPositional()[0], error))
+    {
+        Report::error (error);
+        return 1;
+    }
+    auto instance = loader.createInstance (sampleRate, blockSize, error);
+    if (instance == nullptr)
+    {
+        Report::error (error);
+        return 1;
+    }
+
+    if (options.has ("mono") && !instance->setChannelLayoutOfBus (false, 0, juce::AudioChannelSet::mono()))
+    {
+        Report::error ("the plug-in refuses a mono output bus");
+        return 1;
+    }
+
+    RenderPlayHead playHead (sampleRate, tempo);
+    if (!options.has ("no-position"))
+        instance->setPlayHead (&playHead);
+
+    BlockRenderer renderer (*instance, sampleRate, blockSize, options.has ("double"));
+
+    ParameterTable table (*instance);
+    if (!applySettings (table, options.getValues ("set"), false, error) ||
+        !applySettings (table, options.getValues ("set-text"), true, error))
+    {
+        Report::error (error);
+        return 2;
+    }
+
+    std::vector<TimedEvent> events;
+    for (auto* holder : sequence)
+    {
+        const auto sample = (juce::int64)std::llround (holder->message.getTimeStamp() * sampleRate);
+        if (sample < totalSamples && !holder->message.isMetaEvent())
+            events.push_back ({sample, holder->message});
+    }
+
+    const int numChannels = renderer.getNumOutputChannels();
+    juce::AudioBuffer<float> audio (numChannels, (int)totalSamples);
+    audio.clear();
+
+    double processSeconds = 0.0;
+    size_t nextEvent = 0;
+    juce::MidiBuffer midi;
+    for (juce::int64 start = 0; start < totalSamples; start += blockSize)
+    {
+        const int length = (int)std::min<juce::int64> (blockSize, totalSamples - start);
+        midi.clear();
+        while (nextEvent < events.size() && events[nextEvent].sample < start + length)
+        {
+            midi.addEvent (events[nextEvent].message, (int)(events[nextEvent].sample - start));
+            ++nextEvent;
+        }
+        playHead.setSamplePosition (start);
+
+        const auto before = std::chrono::steady_clock::now();
+        renderer.process (audio, (int)start, length, midi);
+        processSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - before).count();
+    }
+
+    const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.getValue ("out"));
+    const int bits = options.has ("float") ? 32 : 24;
+    if (!writeWav (outFile, audio, sampleRate, bits, error))
+    {
+        Report::error (error);
+        return 1;
+    }
+
+    const SignalLevels levels (audio);
+    Report::line ("plugin", loader.getDescription().name);
+    Report::line ("source", source);
+    Report::line ("events", (int)events.size());
+    Report::line ("sample_rate", sampleRate);
+    Report::line ("block", blockSize);
+    Report::line ("channels", numChannels);
+    Report::line ("samples", totalSamples);
+    Report::line ("seconds", (double)totalSamples / sampleRate);
+    Report::line ("precision", juce::String (renderer.isDoublePrecision() ? "double" : "single"));
+    Report::line ("position", !options.has ("no-position"));
+    Report::line ("latency_samples", instance->getLatencySamples());
+    Report::line ("bits", bits);
+    Report::line ("out", outFile.getFullPathName());
+
+    for (size_t ch = 0; ch < levels.getChannels().size(); ++ch)
+    {
+        const auto& level = levels.getChannels()[ch];
+        const juce::String key = "ch" + juce::String ((int)ch) + "_";
+        Report::line (key + "peak", level.peak);
+        Report::line (key + "peak_dbfs", Report::decibels (level.peak));
+        Report::line (key + "rms", level.rms);
+        Report::line (key + "rms_dbfs", Report::decibels (level.rms));
+    }
+    Report::line ("peak", levels.getPeak());
+    Report::line ("peak_dbfs", Report::decibels (levels.getPeak()));
+    Report::line ("rms", levels.getRms());
+    Report::line ("rms_dbfs", Report::decibels (levels.getRms()));
+    Report::line ("nonfinite_samples", levels.getNumNonFinite());
+    Report::line ("process_seconds", processSeconds);
+    // How many times faster than real time the plug-in rendered.
+    Report::line ("realtime_factor", processSeconds > 0.0 ? (double)totalSamples / sampleRate / processSeconds : 0.0);
+
+    if (levels.getNumNonFinite() > 0)
+    {
+        Report::error ("the output holds " + juce::String (levels.getNumNonFinite()) + " non-finite samples");
+        return 1;
+    }
+    return 0;
+}
