@@ -36,7 +36,6 @@ void Arpeggiator::prepare (double sampleRate, int chunkSize)
     restartPending = false;
     gate = 0.97f;
     stepLengthMs = 250.0;
-    phaseMs = 0.0;
 
     arpCount = 0;
     index = -1;
@@ -50,6 +49,7 @@ void Arpeggiator::prepare (double sampleRate, int chunkSize)
     lastPlayedStep.store (0, std::memory_order_relaxed);
 
     setSampleRate (sampleRate);
+    arm();
 }
 
 void Arpeggiator::setSampleRate (double sampleRate)
@@ -247,6 +247,11 @@ void Arpeggiator::tick()
                 keyboard.getControllerSignal (ControlSignalKinds::toInt (ControlSignalKind::controllerKey))->clear();
         }
     }
+
+    // While no key is held the clock stays armed, also across a change of
+    // rate, so the first key always plays in the chunk after its press.
+    if (arpCount == 0)
+        arm();
 
     updateLevelSignals();
 }
