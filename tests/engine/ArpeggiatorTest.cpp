@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "engine/ControlSection.h"
 
 #include <cmath>
@@ -413,4 +414,35 @@ TEST (ArpStep, PublishedAsALockFreeAtomic)
     ControlSection cs;
     cs.prepare (44100.0, 44, 16);
     EXPECT_EQ (cs.keyboard().getArpStep(), 0);
+}
+
+// The tick runs on the audio thread: arpeggio steps, key changes, glides and
+// the step pattern must not allocate.
+TEST_F (Arp, TickNeverAllocates)
+{
+    kb().setGlide (50.0f, GlideMode::always);
+    kb().setGlideCurve (GlideCurve::time);
+    kb().setArpSteps (2, 2, 1, 0, 0, 0);
+    cs.getVoiceSignal (kArpLevel, -1, 0);
+    cs.getVoiceSignal (12, -1, 0);
+    arp (true, ArpMode::upDown, 3, 40.0);
+
+    AllocationCounter counter;
+    int played = 0;
+    for (int i = 0; i < 4000; ++i)
+    {
+        if (i % 300 == 0)
+            on (40 + (i / 300) % 50);
+        if (i % 700 == 0)
+            off (40 + (i / 700) % 50);
+        if (i == 3000)
+            arp (false);
+        // Count without the helper's vector: only the engine side is measured.
+        cs.tick();
+        for (int v = 0; v < 16; ++v)
+            played += kb().getVoiceSignal (kTrigger, v)->first() == 1.0f ? 1 : 0;
+        cs.endBlock();
+    }
+    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_GT (played, 100);
 }
