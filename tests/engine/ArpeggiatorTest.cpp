@@ -223,6 +223,24 @@ TEST_F (Arp, SyncedClockFollowsTempoAndDivision)
     }
 }
 
+TEST_F (Arp, SyncedClockTakesTheNextKeyPressAsItsDownbeat)
+{
+    for (bool sync : {false, true})
+    {
+        SetUp();
+        kb().setTempo (120.0);
+        arp (true, ArpMode::up, 0, 2.0, sync, 1.0); // 500 ms per step either way
+        chunk();
+        on (60);
+        EXPECT_EQ (chunk(), std::vector<int> ({60}));
+        for (int i = 0; i < 100; ++i) // 100 of the step's 501 chunks
+            chunk();
+        arp (true, ArpMode::up, 0, 2.0, sync, 1.0); // settings re-sent, e.g. on a tempo change
+        on (64);
+        EXPECT_EQ (chunk().empty(), !sync) << "sync " << sync;
+    }
+}
+
 TEST_F (Arp, FreeClockStepsAtItsRateAndNotesLastMostOfTheStep)
 {
     arp (true, ArpMode::up, 0, 5.0); // 200 ms per step
