@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "support/AllocationCounter.h"
 #include "engine/ControlSection.h"
 
 #include <cmath>
@@ -461,6 +461,6 @@ TEST_F (Arp, TickNeverAllocates)
             played += kb().getVoiceSignal (kTrigger, v)->first() == 1.0f ? 1 : 0;
         cs.endBlock();
     }
-    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_EQ (counter.getCount(), 0);
     EXPECT_GT (played, 100);
 }
