@@ -75,7 +75,8 @@ protected:
     // Mean cycle length in blocks over `cycles` cycles, from cycle start to cycle start.
     double measuredPeriodBlocks (int cycles)
     {
-        blocksUntilSquare (0);
+        blocksUntilSquare (1); // out of any rising half in progress
+        blocksUntilSquare (0); // to the next cycle start
         int total = 0;
         for (int c = 0; c < cycles; ++c)
         {
