@@ -650,7 +650,8 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (data != nullptr && sizeInBytes > 0)
         xml = StateCodec::decode (data, (size_t)sizeInBytes);
 
-    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (Consts::productNameUpper))
+    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (Consts::productNameUpper)
+        && xml->getNumChildElements() <= StateCodec::maximumRootChildren)
     {
         const auto loaded = juce::ValueTree::fromXml (*xml);
         if (loaded.isValid())

@@ -18,6 +18,11 @@ public:
     // about 25 kB.
     static constexpr size_t maximumBlockSize = 4u << 20;
 
+    // A full state has 271 PARAM children, one MODMATRIX and a handful of
+    // EXTRA entries; a block with far more is not ours (and the framework's
+    // tree handles tens of thousands of children slowly).
+    static constexpr int maximumRootChildren = 4096;
+
     // Our tree is three levels deep (TAVRO > MODMATRIX > SRC).
     static constexpr int maximumNesting = 16;
 
