@@ -118,8 +118,8 @@ juce::Array<juce::File> PresetFolder::ensureDefaultPreset (juce::Array<juce::Fil
     // A state that somehow has the entries already gets them replaced, never
     // duplicated.
     ExtraEntries::set (state->state, defaultPresetName, Consts::presetNameKey, Consts::extraTreeType, undoManager);
-    ExtraEntries::set (state->state, designWidth, Consts::widthKey, Consts::extraTreeType, undoManager);
-    ExtraEntries::set (state->state, designHeight, Consts::heightKey, Consts::extraTreeType, undoManager);
+    ExtraEntries::set (state->state, (double)designWidth, Consts::widthKey, Consts::extraTreeType, undoManager);
+    ExtraEntries::set (state->state, (double)designHeight, Consts::heightKey, Consts::extraTreeType, undoManager);
 
     juce::MemoryBlock block;
     StateCodec::encode (state->copyState(), block);
