@@ -92,8 +92,12 @@ PluginProcessor::PluginProcessor()
     modMatrixWatcher = std::make_unique<ModMatrixWatcher> (*this);
 
     presetFolder.setState (&apvts, &undoManager);
-    // In AAX the editor loads the Default preset instead.
-    if (wrapperType != wrapperType_AAX)
+    // In AAX the editor loads the Default preset instead. The format client
+    // announces itself both ways (the next plug-in's type, per thread, and the
+    // process-wide client type); either one says AAX.
+    const bool aax = wrapperType == wrapperType_AAX
+                     || juce::PluginHostType::jucePlugInClientCurrentWrapperType == wrapperType_AAX;
+    if (!aax)
         presetFolder.loadDefaultPreset (*this);
 
     setProcessingPrecision (doublePrecision);
