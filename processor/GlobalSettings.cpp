@@ -20,8 +20,7 @@ namespace
 
     // One properties-file object per access, destroyed at once, so a value
     // written by the menu is on disk before the call returns.
-    template <typename Fn>
-    void withGlobalFile (Fn&& fn)
+    template <typename Fn> void withGlobalFile (Fn&& fn)
     {
         juce::PropertiesFile file (globalSettingsFile(), makeGlobalSettingsOptions());
         fn (file);

@@ -26,10 +26,7 @@ public:
             amounts[(size_t)amountIndex].store (true, std::memory_order_release);
     }
 
-    bool takeGroup (DispatchGroup g) noexcept
-    {
-        return groups[(size_t)g].exchange (false, std::memory_order_acq_rel);
-    }
+    bool takeGroup (DispatchGroup g) noexcept { return groups[(size_t)g].exchange (false, std::memory_order_acq_rel); }
 
     bool takeAmount (int amountIndex) noexcept
     {

@@ -26,8 +26,7 @@ constexpr int routeFlagIndex (int sourceIndex, int targetIndex) noexcept
     return sourceIndex * numModTargetKeys + targetIndex;
 }
 
-template <typename Sample>
-void clearChannelsFrom (juce::AudioBuffer<Sample>& buffer, int firstChannel) noexcept
+template <typename Sample> void clearChannelsFrom (juce::AudioBuffer<Sample>& buffer, int firstChannel) noexcept
 {
     for (int ch = firstChannel; ch < buffer.getNumChannels(); ++ch)
         buffer.clear (ch, 0, buffer.getNumSamples());
@@ -48,7 +47,10 @@ public:
         if (tree.hasType (Consts::modSourceTreeType) && tree.getParent().hasType (Consts::modMatrixTreeType))
             owner.refreshRouteConnectionFlags();
     }
-    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override { childChanged (parent, child); }
+    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override
+    {
+        childChanged (parent, child);
+    }
     void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int) override
     {
         childChanged (parent, child);
@@ -95,8 +97,8 @@ PluginProcessor::PluginProcessor()
     // In AAX the editor loads the Default preset instead. The format client
     // announces itself both ways (the next plug-in's type, per thread, and the
     // process-wide client type); either one says AAX.
-    const bool aax = wrapperType == wrapperType_AAX
-                     || juce::PluginHostType::jucePlugInClientCurrentWrapperType == wrapperType_AAX;
+    const bool aax =
+        wrapperType == wrapperType_AAX || juce::PluginHostType::jucePlugInClientCurrentWrapperType == wrapperType_AAX;
     if (!aax)
         presetFolder.loadDefaultPreset (*this);
 
@@ -132,7 +134,8 @@ void PluginProcessor::buildParameterIndex()
         const int sourceIndex = Consts::modSourceNames.indexOf (source.source);
         for (const auto& route : source.routes)
         {
-            jassert (parameterIdList[numFixedParameters + amount] == ModAmountParameterId (source.source, route.target));
+            jassert (parameterIdList[numFixedParameters + amount] ==
+                     ModAmountParameterId (source.source, route.target));
             const int targetIndex = Consts::modTargetNames.indexOf (route.target);
             amountRoutes[(size_t)amount] = {sourceIndex, targetIndex};
             if (sourceIndex >= 0 && targetIndex >= 0)
@@ -417,7 +420,8 @@ void PluginProcessor::processSynthBlock (juce::AudioBuffer<double>& buffer, juce
     if (channels < 1)
         return;
 
-    juce::dsp::AudioBlock<double> hostBlock = juce::dsp::AudioBlock<double> (buffer).getSubsetChannelBlock (0, (size_t)channels);
+    juce::dsp::AudioBlock<double> hostBlock =
+        juce::dsp::AudioBlock<double> (buffer).getSubsetChannelBlock (0, (size_t)channels);
     juce::dsp::AudioBlock<double> rendered = hostBlock;
     const bool oversampled = oversamplingActive && activeOversampler != nullptr;
     if (oversampled)
@@ -654,8 +658,8 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (data != nullptr && sizeInBytes > 0)
         xml = StateCodec::decode (data, (size_t)sizeInBytes);
 
-    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (Consts::productNameUpper)
-        && xml->getNumChildElements() <= StateCodec::maximumRootChildren)
+    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (Consts::productNameUpper) &&
+        xml->getNumChildElements() <= StateCodec::maximumRootChildren)
     {
         const auto loaded = juce::ValueTree::fromXml (*xml);
         if (loaded.isValid())
@@ -686,8 +690,7 @@ juce::var PluginProcessor::getExtraProperty (const juce::String& key, const juce
     return ExtraEntries::get (apvts.state, key, childType);
 }
 
-void PluginProcessor::setExtraProperty (const juce::var& value, const juce::String& key,
-                                        const juce::String& childType)
+void PluginProcessor::setExtraProperty (const juce::var& value, const juce::String& key, const juce::String& childType)
 {
     // An entry named like a parameter would drive that parameter on the next
     // load (the tree connects by id alone); such keys are refused.
@@ -703,8 +706,7 @@ void PluginProcessor::saveDefaultEditorSize (float width, float height)
 
     juce::File file;
     for (const auto& candidate : presets)
-        if (PresetFolder::isDefaultPresetName (candidate)
-            && candidate.getParentDirectory() == presetFolder.getRoot())
+        if (PresetFolder::isDefaultPresetName (candidate) && candidate.getParentDirectory() == presetFolder.getRoot())
             file = candidate;
     if (file == juce::File())
         return;
@@ -914,8 +916,8 @@ float PluginProcessor::curveModAmount (int sourceIndex, int targetIndex, float a
     const auto target = targetIndex >= 0 && targetIndex < numModTargetKeys
                             ? modTargetIdByTargetIndex[(size_t)targetIndex]
                             : ModTargetId::none;
-    const bool pitch = target == ModTargetId::masterTune || target == ModTargetId::vco1Tune
-                       || target == ModTargetId::vco2Tune || target == ModTargetId::vco3Tune;
+    const bool pitch = target == ModTargetId::masterTune || target == ModTargetId::vco1Tune ||
+                       target == ModTargetId::vco2Tune || target == ModTargetId::vco3Tune;
     if (!lfo || !pitch)
         return amount;
     const float magnitude = std::pow (std::abs (amount), 1.5f);

@@ -8,11 +8,10 @@
 #include "processor/PresetFolder.h"
 #include "processor/SwitchableKnobs.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-#include <juce_dsp/juce_dsp.h>
-
 #include <array>
 #include <atomic>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
 #include <memory>
 #include <vector>
 
@@ -210,13 +209,13 @@ private:
     juce::dsp::Oversampling<double>* activeOversampler = nullptr;
     std::unique_ptr<juce::dsp::DelayLine<double>> bypassDelayLine;
     int32_t outputChannelCount = 2;
-    bool oversamplingActive = false;          // audio thread (and prepareToPlay)
-    std::atomic<int32_t> reportedLatency{0};  // audio/prepare thread -> timer 9
-    int32_t processingFactor = 2;             // audio thread (and prepareToPlay)
-    std::atomic<float> lastOsFactor{2.0f};    // rate update (audio) and timer 9 (message)
-    std::atomic<int32_t> lastForceOsMode{0};  // likewise
-    double hostBpm = 120.0;                   // audio thread
-    int32_t filterFollowLatched = 0;          // audio thread (dispatch)
+    bool oversamplingActive = false;         // audio thread (and prepareToPlay)
+    std::atomic<int32_t> reportedLatency{0}; // audio/prepare thread -> timer 9
+    int32_t processingFactor = 2;            // audio thread (and prepareToPlay)
+    std::atomic<float> lastOsFactor{2.0f};   // rate update (audio) and timer 9 (message)
+    std::atomic<int32_t> lastForceOsMode{0}; // likewise
+    double hostBpm = 120.0;                  // audio thread
+    int32_t filterFollowLatched = 0;         // audio thread (dispatch)
     double semitoneRatio = 1.0;
     ParameterValueMirror parameterValueMirror;
     ModRouteTable modRouteTable;
@@ -246,7 +245,7 @@ private:
     std::array<std::atomic<float>*, numParameters> parameterValues{};
     std::array<AmountRoute, numAmountParameters> amountRoutes{};
     std::array<std::vector<RouteRef>, numModSourceKeys> routesBySourceIndex;
-    std::array<juce::String, numModSourceKeys> sourceIds;       // "src" values
+    std::array<juce::String, numModSourceKeys> sourceIds;         // "src" values
     std::array<juce::Identifier, numModTargetKeys> connectionIds; // "con_" + target
 
     // Last value each parameter was given to the callback: only a real change
@@ -259,9 +258,9 @@ private:
     int numRouteCommands = 0;
 
     std::atomic<bool> presetTimerRunning{false}; // message thread -> parameter callback
-    std::atomic<bool> hostRefreshPending{false};  // rate update off the message thread -> timer 9
-    std::atomic<bool> prepared{false};            // prepareToPlay -> audio thread
-    bool wasBypassed = false;                     // audio thread
+    std::atomic<bool> hostRefreshPending{false}; // rate update off the message thread -> timer 9
+    std::atomic<bool> prepared{false};           // prepareToPlay -> audio thread
+    bool wasBypassed = false;                    // audio thread
 
     std::unique_ptr<ModMatrixWatcher> modMatrixWatcher;
 

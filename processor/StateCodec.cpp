@@ -31,7 +31,7 @@ void StateCodec::encode (const juce::XmlElement& xml, juce::MemoryBlock& destina
     const auto length = (juce::uint32)destination.getSize() - 9;
     auto* header = static_cast<juce::uint8*> (destination.getData());
     for (int b = 0; b < 4; ++b)
-        header[4 + b] = (juce::uint8)((length >> (8 * b)) & 0xff);
+        header[4 + b] = (juce::uint8) ((length >> (8 * b)) & 0xff);
 }
 
 void StateCodec::encode (const juce::ValueTree& tree, juce::MemoryBlock& destination)
@@ -106,7 +106,10 @@ std::unique_ptr<juce::XmlElement> StateCodec::decode (const void* data, size_t s
 
     const auto* bytes = static_cast<const juce::uint8*> (data);
     const auto readLE = [bytes] (size_t at)
-    { return (juce::uint32)bytes[at] | ((juce::uint32)bytes[at + 1] << 8) | ((juce::uint32)bytes[at + 2] << 16) | ((juce::uint32)bytes[at + 3] << 24); };
+    {
+        return (juce::uint32)bytes[at] | ((juce::uint32)bytes[at + 1] << 8) | ((juce::uint32)bytes[at + 2] << 16) |
+               ((juce::uint32)bytes[at + 3] << 24);
+    };
 
     if (readLE (0) != magicXmlNumber)
         return {};

@@ -64,11 +64,11 @@ TEST_F (ProcessorPrepareTest, BusLayouts)
     EXPECT_EQ (p.getTotalNumInputChannels(), 0);
 
     juce::AudioProcessor::BusesLayout layout;
-    for (const auto& [set, ok] : std::vector<std::pair<juce::AudioChannelSet, bool>>{
-             {juce::AudioChannelSet::stereo(), true},
-             {juce::AudioChannelSet::mono(), true},
-             {juce::AudioChannelSet::create5point1(), false},
-             {juce::AudioChannelSet::quadraphonic(), false}})
+    for (const auto& [set, ok] :
+         std::vector<std::pair<juce::AudioChannelSet, bool>>{{juce::AudioChannelSet::stereo(), true},
+                                                             {juce::AudioChannelSet::mono(), true},
+                                                             {juce::AudioChannelSet::create5point1(), false},
+                                                             {juce::AudioChannelSet::quadraphonic(), false}})
     {
         layout.outputBuses = {set};
         EXPECT_EQ (p.checkBusesLayoutSupported (layout), ok) << set.getDescription();
@@ -97,7 +97,7 @@ TEST_F (ProcessorPrepareTest, OversamplingChoice)
         int expected;
     };
     const Case cases[] = {
-        {0, false, 2.0f, 1}, {0, true, 2.0f, 2}, {0, true, 4.0f, 4}, {0, true, 3.0f, 2}, {0, true, 8.0f, 2},
+        {0, false, 2.0f, 1}, {0, true, 2.0f, 2},  {0, true, 4.0f, 4}, {0, true, 3.0f, 2}, {0, true, 8.0f, 2},
         {1, false, 4.0f, 4}, {1, false, 2.0f, 2}, {2, true, 4.0f, 1}, {5, true, 4.0f, 4}, {5, false, 4.0f, 1},
     };
     PluginProcessor p;
@@ -196,8 +196,9 @@ TEST_F (ProcessorPrepareTest, TempoIsClampedAndDefaultsTo120)
         juce::Optional<double> bpm;
         double expected;
     };
-    const Case cases[] = {{true, 10.0, 20.0}, {true, 400.0, 300.0}, {true, 133.0, 133.0},
-                          {true, {}, 120.0},  {false, 90.0, 120.0}, {true, std::numeric_limits<double>::infinity(), 120.0}};
+    const Case cases[] = {{true, 10.0, 20.0},   {true, 400.0, 300.0},
+                          {true, 133.0, 133.0}, {true, {}, 120.0},
+                          {false, 90.0, 120.0}, {true, std::numeric_limits<double>::infinity(), 120.0}};
     for (const auto& c : cases)
     {
         head.hasPosition = c.position;

@@ -115,8 +115,8 @@ TEST_F (ProcessorStateTest, CorpusOfBadBlocksNeverChangesParametersOrCrashes)
     const auto good = stateOf (donor);
 
     std::vector<juce::MemoryBlock> unchanged;
-    unchanged.emplace_back();                                   // empty
-    unchanged.emplace_back (good.getData(), 8);                 // header only
+    unchanged.emplace_back();                   // empty
+    unchanged.emplace_back (good.getData(), 8); // header only
     unchanged.push_back (blockOf ("<OTHERSYNTH><PARAM id=\"ol_tvr_vcf1freq_s\" value=\"5\"/></OTHERSYNTH>"));
     {
         juce::MemoryBlock wrongMagic (good);
