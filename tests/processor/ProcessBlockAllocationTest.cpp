@@ -1,63 +1,8 @@
 #include "ProcessorTestSupport.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "support/AllocationCounter.h"
+
 #include <thread>
-
-// This file replaces the global operator new for the whole test binary; it
-// counts only on a thread that has switched counting on.
-namespace
-{
-thread_local bool countingHere = false;
-std::atomic<long> allocations{0};
-
-void* allocate (std::size_t size)
-{
-    if (countingHere)
-        allocations.fetch_add (1);
-    if (void* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    return allocate (size);
-}
-void* operator new[] (std::size_t size)
-{
-    return allocate (size);
-}
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (countingHere)
-        allocations.fetch_add (1);
-    return std::malloc (size == 0 ? 1 : size);
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (countingHere)
-        allocations.fetch_add (1);
-    return std::malloc (size == 0 ? 1 : size);
-}
-void operator delete (void* p) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p) noexcept
-{
-    std::free (p);
-}
-void operator delete (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
 
 using namespace ProcessorTestSupport;
 
@@ -91,8 +36,7 @@ TEST_F (ProcessBlockAllocationTest, ProcessBlockAllocatesNothingAcrossFactorChan
     std::thread audio (
         [&]
         {
-            countingHere = true;
-            allocations.store (0);
+            AllocationCounter counter; // counts this thread only
             for (int block = 0; block < 12; ++block)
             {
                 p.processBlock (buffer, midi);
@@ -110,8 +54,7 @@ TEST_F (ProcessBlockAllocationTest, ProcessBlockAllocatesNothingAcrossFactorChan
                     p.needsReprepare.store (true);
                 }
             }
-            counted = allocations.load();
-            countingHere = false;
+            counted = counter.getCount();
         });
     audio.join();
     p.setPlayHead (nullptr);
@@ -123,10 +66,10 @@ TEST_F (ProcessBlockAllocationTest, ProcessBlockAllocatesNothingAcrossFactorChan
     EXPECT_EQ (factors[7], 4);
 
     // The counter does count: the same thread allocating is seen.
-    countingHere = true;
-    allocations.store (0);
-    auto* probe = new int (1);
-    countingHere = false;
+    AllocationCounter probeCounter;
+    static int* volatile probe = nullptr; // volatile: the allocation may not be elided
+    probe = new int (1);
+    const long seen = probeCounter.getCount();
     delete probe;
-    EXPECT_EQ (allocations.load(), 1);
+    EXPECT_EQ (seen, 1);
 }
