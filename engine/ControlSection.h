@@ -43,6 +43,9 @@ public:
     }
     void setSustain (bool on, int channel) { keyboard().setSustain (on, channel); }
 
+    // Once per chunk after the note events: arpeggiator, controller signals, glide.
+    void tick() { keyboard().tick(); }
+
     // Last step of every chunk: deferred short-note releases, then the
     // one-chunk triggers fall back to 0.
     void endBlock();

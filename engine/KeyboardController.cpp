@@ -77,6 +77,9 @@ void KeyboardController::prepare (double rate, int chunkSize, VoiceControlSignal
     arpAllowed = 0;
     wheelFactor = velocityFactor = pressureFactor = 1.0f;
 
+    glide.prepare (rate);
+    glideSettingsChanged = false;
+    arpeggiator.prepare (rate, blockSize);
     setSampleRate (rate);
 }
 
@@ -87,6 +90,8 @@ void KeyboardController::setSampleRate (double rate)
     sampleRate = rate;
     samplesPerMs = rate * 0.001;
     computeCoefficients();
+    glide.setSampleRate (rate);
+    arpeggiator.setSampleRate (rate);
 }
 
 void KeyboardController::computeCoefficients() noexcept
@@ -302,6 +307,7 @@ void KeyboardController::handleNoteOnEvent (NoteEvent ev)
             // The arpeggiator plays the key at its next step.
             controllerSignal (ControlSignalKind::controllerTrigger).setFirst (1.0f);
             controllerSignal (ControlSignalKind::controllerKey).setFirst (1.0f);
+            arpeggiator.keyPressed();
         }
         else
         {
@@ -1035,6 +1041,124 @@ void KeyboardController::setKeyboardOutputFollowsGlide (int voice, int output, b
 }
 
 //==============================================================================
+// Per-chunk tick, glide and arpeggiator settings
+
+void KeyboardController::tick()
+{
+    arpeggiator.tick();
+    processControllerSignals();
+    processGlide();
+}
+
+void KeyboardController::setGlide (float timeMs, GlideMode mode)
+{
+    setGlide (-1, timeMs, mode != GlideMode::off, mode == GlideMode::legato);
+}
+
+void KeyboardController::setGlide (int voice, float timeMs, bool on, bool legatoOn)
+{
+    glide.setGlide (voice, timeMs, on);
+    legato = legatoOn ? 1 : 0;
+    glideSettingsChanged = true;
+}
+
+void KeyboardController::processGlide()
+{
+    if (voiceCount == 0)
+        return;
+
+    if (glideSettingsChanged)
+    {
+        glideSettingsChanged = false;
+        if (soundingCount == 0)
+        {
+            // A legato switch must find the mono voice free for its next first note.
+            const int v = voiceList[0];
+            auto& voice = voices[static_cast<size_t> (v)];
+            voice.glideOrigin = -60.0f;
+            voice.note = -60;
+            voice.velocity = -1;
+            setVoiceGate (v, false);
+        }
+    }
+
+    for (int pos = 0; pos < voiceCount; ++pos)
+    {
+        const int v = voiceList[static_cast<size_t> (pos)];
+        auto& voice = voices[static_cast<size_t> (v)];
+
+        if (!glide.isEnabled (v))
+        {
+            if (voice.note <= 0)
+                continue; // a released voice keeps its pitch
+            voice.pitch = static_cast<float> (voice.note);
+            voice.glideTarget = voice.pitch;
+            startVoicePitch (voice.pitch, voice.pitch, v);
+        }
+        else
+        {
+            // A released voice keeps gliding towards its last note.
+            const auto target = static_cast<float> (std::abs (voice.note));
+            if (voice.note <= 0 && std::abs (voice.pitch - target) <= 0.01f)
+            {
+                voice.pitch = target;
+                voice.glideTarget = target;
+                voice.glideOrigin = -target;
+                continue;
+            }
+            // A voice just given a note, or just released (which marks the
+            // origin too), starts its glide from where its pitch stands;
+            // otherwise a time-mode glide would run at a speed set by the
+            // marker's value instead of the interval.
+            if (voice.glideOrigin < 0.0f)
+                voice.glideOrigin = voice.pitch;
+            const float rate = glide.rateFor (v, voice.glideOrigin, target);
+            voice.pitch = Glide::step (voice.pitch, target, rate);
+            voice.glideTarget = target;
+            startVoicePitch (voice.pitch, target, v);
+        }
+
+        if (voice.velocity >= 1)
+        {
+            const float value = static_cast<float> (voice.velocity) / 127.0f;
+            voiceSignal (ControlSignalKind::velocity, v).setFirst (value);
+            controllerSignal (ControlSignalKind::controllerVelocity).setFirst (value);
+        }
+    }
+
+    processPolyPressure();
+}
+
+void KeyboardController::setArpeggiator (bool on, ArpMode mode, int range, double rate, bool sync, double syncValue)
+{
+    if (on != arpeggiator.isRequested())
+    {
+        // Keys held before the switch are let go, so none is left sounding
+        // under the arpeggio.
+        if (on)
+            handleNoteEvent ({NoteEvent::allNotes, 0, 0, NoteEvent::anyChannel});
+        arpeggiator.setRequested (on);
+        if (!on)
+        {
+            setSustain (false, NoteEvent::anyChannel);
+            releaseSustainedNotes();
+        }
+    }
+    arpeggiator.setPattern (mode, range + 1);
+    // Full gate: the note lasts 0.97 of the step.
+    arpeggiator.setClock (rate, syncValue, tempo, sync, 1.0f);
+}
+
+void KeyboardController::setArpSteps (int lastStep, int step1, int step2, int step3, int step4, int step5)
+{
+    const int codes[] = {step1, step2, step3, step4, step5};
+    float levels[5] = {};
+    for (int i = 0; i < 5; ++i)
+        levels[i] = 0.5f * static_cast<float> (std::clamp (codes[i], 0, 2));
+    arpeggiator.setSteps (lastStep + 1, levels, 5);
+}
+
+//==============================================================================
 // Accessors
 
 int KeyboardController::getVoiceNote (int voice) const noexcept
@@ -1055,6 +1179,11 @@ float KeyboardController::getVoicePitch (int voice) const noexcept
 float KeyboardController::getGlideOrigin (int voice) const noexcept
 {
     return voice >= 0 && voice < maxVoices ? voices[static_cast<size_t> (voice)].glideOrigin : 0.0f;
+}
+
+float KeyboardController::getGlideTarget (int voice) const noexcept
+{
+    return voice >= 0 && voice < maxVoices ? voices[static_cast<size_t> (voice)].glideTarget : 0.0f;
 }
 
 bool KeyboardController::isVoiceGated (int voice) const noexcept

@@ -1,15 +1,17 @@
 #pragma once
 
+#include "engine/Arpeggiator.h"
 #include "engine/ControlSignal.h"
+#include "engine/Glide.h"
 #include "engine/NoteEvent.h"
 
 #include <array>
 
-// Held keys, voice allocation (poly round robin, mono, unison, stealing) and
-// sustain; it writes the voices' gate, trigger and keyboard signals and owns
-// the controller-wide signals (pitch bend, wheel, expression, pressure,
-// pedal, arpeggiator level). Audio thread only; nothing allocates after
-// prepare.
+// Held keys, voice allocation (poly round robin, mono, unison, stealing),
+// sustain, glide and the arpeggiator; it writes the voices' gate, trigger,
+// velocity and keyboard signals and owns the controller-wide signals (pitch
+// bend, wheel, expression, pressure, pedal, arpeggiator level). Audio thread
+// only (getArpStep excepted); nothing allocates after prepare.
 class KeyboardController
 {
 public:
@@ -44,7 +46,7 @@ public:
         int channel = -1;
     };
 
-    KeyboardController() = default;
+    KeyboardController() noexcept : arpeggiator (*this) {}
     KeyboardController (const KeyboardController&) = delete;
     KeyboardController& operator= (const KeyboardController&) = delete;
 
@@ -98,6 +100,35 @@ public:
     ControlSignal* getVoiceSignal (int kind, int voice) noexcept;
     const ControlSignal* getVoiceSignal (int kind, int voice) const noexcept;
 
+    // Once per chunk, after the note events: the arpeggiator step, the
+    // controller signals, then the glide step.
+    void tick();
+
+    // Glide. The engine's "Glide Type" choice is the mode, "Glide Curve" the
+    // curve; time in ms (0 switches the glide off, whatever the mode).
+    void setGlide (float timeMs, GlideMode mode);
+    void setGlideCurve (GlideCurve curve) { glide.setCurve (-1, curve); }
+    // One voice or all (-1): glide on or off, and the controller-wide legato switch.
+    void setGlide (int voice, float timeMs, bool on, bool legatoOn);
+    void setGlideCurve (int voice, GlideCurve curve) { glide.setCurve (voice, curve); }
+    // Moves every listed voice's pitch one chunk towards its note and
+    // publishes its keyboard outputs and velocity; ends with the voices' pressure.
+    void processGlide();
+    const Glide& getGlide() const noexcept { return glide; }
+
+    // Arpeggiator. range 0..3 plays one to four octaves; rate in steps per
+    // second, or with sync the division (> 0 steps per beat, < 0 minus beats
+    // per step) at the tempo last set.
+    void setArpeggiator (bool on, ArpMode mode, int range, double rate, bool sync, double syncValue);
+    // lastStep 0..4 plays steps 1..lastStep + 1; step codes 0, 1, 2 are the
+    // levels 0, 0.5 and 1.0 of the ARP source.
+    void setArpSteps (int lastStep, int step1, int step2, int step3, int step4, int step5);
+    void setTempo (double bpm) noexcept { tempo = bpm; }
+    double getTempo() const noexcept { return tempo; }
+    // Thread-safe: the step last played, for the editor's display.
+    int getArpStep() const noexcept { return arpeggiator.getLastPlayedStep(); }
+    const Arpeggiator& getArpeggiator() const noexcept { return arpeggiator; }
+
     // Glide and arpeggiator hand-over: mono note-on reads the legato switch;
     // while the arpeggiator runs, key presses only raise the trigger and key
     // signals and note-offs leave the voices to the arpeggiator.
@@ -118,6 +149,7 @@ public:
     int getVoiceVelocity (int voice) const noexcept;
     float getVoicePitch (int voice) const noexcept;
     float getGlideOrigin (int voice) const noexcept;
+    float getGlideTarget (int voice) const noexcept;
     bool isVoiceGated (int voice) const noexcept;
     bool isVoiceMonophonic (int voice) const noexcept;
     int getSoundingCount() const noexcept { return soundingCount; }
@@ -215,6 +247,11 @@ private:
     std::array<bool, numNotes> pressedThisChunk{};
     std::array<NoteEvent, numNotes> deferredReleases{};
     int deferredCount = 0;
+
+    Glide glide;
+    bool glideSettingsChanged = false;
+    Arpeggiator arpeggiator;
+    double tempo = 120.0; // BPM, read by the next setArpeggiator
 
     int legato = 0;
     int arpRunning = 0;

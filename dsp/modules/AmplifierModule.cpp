@@ -159,48 +159,6 @@ void AmplifierModule::setActive (int32_t on) noexcept
     }
 }
 
-InputBus* AmplifierModule::bus (int local) noexcept
-{
-    return local >= 0 && local < numInputs ? &inputs[local] : nullptr;
-}
-
-const InputBus* AmplifierModule::inputBus (int local) const noexcept
-{
-    return local >= 0 && local < numInputs ? &inputs[local] : nullptr;
-}
-
-int32_t AmplifierModule::connectInput (int local, const OutputPort* source, int32_t connectionId, int32_t kind,
-                                       int32_t flag) noexcept
-{
-    auto* input = bus (local);
-    if (input == nullptr || source == nullptr)
-        return 0;
-    return input->add (connectionId, source, kind, flag);
-}
-
-void AmplifierModule::disconnectInput (int local, int32_t connectionId) noexcept
-{
-    if (auto* input = bus (local))
-        input->remove (connectionId);
-}
-
-void AmplifierModule::setInputAmount (int32_t connectionId, int local, float amount) noexcept
-{
-    if (auto* input = bus (local))
-        input->setAmount (connectionId, amount);
-}
-
-OutputPort* AmplifierModule::getOutput() noexcept
-{
-    users.take (0);
-    return &output;
-}
-
-void AmplifierModule::releaseOutput() noexcept
-{
-    users.release (0);
-}
-
 void AmplifierModule::process() noexcept
 {
     if (!prepared || !active || !users.isInUse())

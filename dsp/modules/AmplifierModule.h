@@ -4,6 +4,7 @@
 #include "dsp/modules/InputBus.h"
 #include "dsp/modules/OutputPort.h"
 #include "dsp/modules/OutputUsers.h"
+#include "dsp/modules/SingleOutputModule.h"
 
 #include <array>
 #include <cstdint>
@@ -13,14 +14,13 @@
 // VCF2 and noise signals (inputs 4, 5, 6) with a gain each, modulated by
 // inputs 0, 1, 2, then applies the amplitude envelope (input 3) and the
 // output gain. Audio thread only after prepare.
-class AmplifierModule
+class AmplifierModule : public SingleOutputModule<7>
 {
 public:
     static constexpr int numSignals = 3;
     static constexpr int firstGainInput = 0; // 0, 1, 2: gain modulation of signals 4, 5, 6
     static constexpr int envelopeInput = 3;
     static constexpr int firstSignalInput = 4; // 4, 5, 6
-    static constexpr int numInputs = 7;
 
     static constexpr int envelopeGain = 6;
     static constexpr int outputGain = 7;
@@ -41,17 +41,8 @@ public:
     void setScale (int32_t v) noexcept { scale = 1.0f - 0.1f * static_cast<float> (v); }
     void setModes (int32_t a, int32_t multiplicative) noexcept;
 
-    int32_t connectInput (int local, const OutputPort* source, int32_t connectionId, int32_t kind,
-                          int32_t flag) noexcept;
-    void disconnectInput (int local, int32_t connectionId) noexcept;
-    void setInputAmount (int32_t connectionId, int local, float amount) noexcept;
-    OutputPort* getOutput() noexcept;
-    void releaseOutput() noexcept;
-
     void process() noexcept;
 
-    const OutputPort& outputPort() const noexcept { return output; }
-    const InputBus* inputBus (int local) const noexcept;
     bool isSwitchedOn() const noexcept { return active != 0; }
     float getCurrentGain (int index) const noexcept;
 
@@ -60,7 +51,6 @@ private:
     static constexpr int numGains = 5;
     static int gainSlot (int index) noexcept;
 
-    InputBus* bus (int local) noexcept;
     void updateCoefficients() noexcept;
     void buildCurves() noexcept;
 
@@ -76,15 +66,13 @@ private:
 
     int32_t prepared = 0;
     int32_t active = 0;
-    OutputUsers<1> users;
     std::array<int32_t, numSignals> hadSignal{};
 
     std::vector<float> outputBuffer, nullBuffer;
     std::array<std::vector<float>, numSignals> signalBuffers;
     std::array<std::vector<float>, numSignals> gainCurves;
     std::vector<float> envelopeCurve;
-    OutputPort output, nullPort;
-    InputBus inputs[numInputs];
+    OutputPort nullPort;
     std::array<ControlCurve, numSignals> gainControls;
     ControlCurve envelopeControl;
 

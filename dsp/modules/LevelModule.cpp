@@ -131,48 +131,6 @@ void LevelModule::setActive (int32_t on) noexcept
     }
 }
 
-InputBus* LevelModule::bus (int local) noexcept
-{
-    return local >= 0 && local < numInputs ? &inputs[local] : nullptr;
-}
-
-const InputBus* LevelModule::inputBus (int local) const noexcept
-{
-    return local >= 0 && local < numInputs ? &inputs[local] : nullptr;
-}
-
-int32_t LevelModule::connectInput (int local, const OutputPort* source, int32_t connectionId, int32_t kind,
-                                   int32_t flag) noexcept
-{
-    auto* input = bus (local);
-    if (input == nullptr || source == nullptr)
-        return 0;
-    return input->add (connectionId, source, kind, flag);
-}
-
-void LevelModule::disconnectInput (int local, int32_t connectionId) noexcept
-{
-    if (auto* input = bus (local))
-        input->remove (connectionId);
-}
-
-void LevelModule::setInputAmount (int32_t connectionId, int local, float amount) noexcept
-{
-    if (auto* input = bus (local))
-        input->setAmount (connectionId, amount);
-}
-
-OutputPort* LevelModule::getOutput() noexcept
-{
-    users.take (0);
-    return &output;
-}
-
-void LevelModule::releaseOutput() noexcept
-{
-    users.release (0);
-}
-
 void LevelModule::process() noexcept
 {
     if (!prepared || !active || !users.isInUse())

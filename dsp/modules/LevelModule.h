@@ -4,6 +4,7 @@
 #include "dsp/modules/InputBus.h"
 #include "dsp/modules/OutputPort.h"
 #include "dsp/modules/OutputUsers.h"
+#include "dsp/modules/SingleOutputModule.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,13 +13,12 @@
 // smoothed level, modulated by control inputs 0 (A) and 1 (B). The voice
 // uses seven: oscillator levels, noise level, FM amount and the two filter
 // envelope amounts. Audio thread only after prepare.
-class LevelModule
+class LevelModule : public SingleOutputModule<3>
 {
 public:
     static constexpr int controlInputA = 0;
     static constexpr int controlInputB = 1;
     static constexpr int signalInput = 2;
-    static constexpr int numInputs = 3;
 
     static constexpr int levelAParameter = 0;
     static constexpr int levelBParameter = 6;
@@ -41,17 +41,8 @@ public:
     void setModes (int32_t firstMode, int32_t multiplicative) noexcept;
     void markDirty() noexcept { dirty = 1; }
 
-    int32_t connectInput (int local, const OutputPort* source, int32_t connectionId, int32_t kind,
-                          int32_t flag) noexcept;
-    void disconnectInput (int local, int32_t connectionId) noexcept;
-    void setInputAmount (int32_t connectionId, int local, float amount) noexcept;
-    OutputPort* getOutput() noexcept;
-    void releaseOutput() noexcept;
-
     void process() noexcept;
 
-    const OutputPort& outputPort() const noexcept { return output; }
-    const InputBus* inputBus (int local) const noexcept;
     bool isPrepared() const noexcept { return prepared != 0; }
     bool isSwitchedOn() const noexcept { return active != 0; }
     bool isDirty() const noexcept { return dirty != 0; }
@@ -59,7 +50,6 @@ public:
     float getCurrentFinalGain() const noexcept { return currentFinalGain; }
 
 private:
-    InputBus* bus (int local) noexcept;
     void updateCoefficients() noexcept;
     void buildCurves() noexcept;
     ControlCurve::Rule ruleA() const noexcept;
@@ -77,11 +67,9 @@ private:
     int32_t prepared = 0;
     int32_t active = 0;
     int32_t dirty = 0; // set for the engine; no processing reads it
-    OutputUsers<1> users;
 
     std::vector<float> outputBuffer, curveA, curveB, nullBuffer;
-    OutputPort output, nullPort;
-    InputBus inputs[numInputs];
+    OutputPort nullPort;
     ControlCurve controlA, controlB;
     float constantPart = 0.0f; // k: smoothed sum of the block-constant signal sources
 

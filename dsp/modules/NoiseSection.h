@@ -1,0 +1,176 @@
+#pragma once
+
+#include "dsp/modules/InputBus.h"
+#include "dsp/modules/OutputPort.h"
+#include "dsp/modules/OutputUsers.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// The synth's noise source: once per chunk it renders a block of filtered
+// noise for each of the sixteen voices. One logistic generator, the buffer of
+// gradient noise and the filter settings are shared; type, filters and
+// output are per voice. Audio thread only after prepare; buffers are
+// allocated by prepare and by a change of sample rate.
+class NoiseSection
+{
+public:
+    static constexpr int numVoices = 16;
+
+    // Type codes; the engine maps its noise types 0..3 to 7, 8, 9, 11.
+    static constexpr int32_t whiteCode = 7;
+    static constexpr int32_t pinkCode = 8;
+    static constexpr int32_t perlinCode = 9;
+    static constexpr int32_t silentCode = 10; // no generator
+    static constexpr int32_t fbmCode = 11;
+
+    // Inputs: 1 global, 2..6 per voice.
+    static constexpr int generatorInput = 1;   // generator factor
+    static constexpr int levelInput = 2;       // output level x (1 + m)
+    static constexpr int lowpassInput = 3;     // cutoff in semitones
+    static constexpr int highpassInput = 4;    // cutoff in semitones
+    static constexpr int lowpassResInput = 5;  // resonance + 10 m
+    static constexpr int highpassResInput = 6; // resonance + 10 m
+    static constexpr int noiseOutput = 0;
+
+    // Cutoff and resonance limits under modulation.
+    static constexpr float minCutoff = 20.0f;
+    static constexpr float maxCutoff = 20000.0f;
+    static constexpr float minResonance = 0.1f;
+    static constexpr float maxResonance = 11.0f;
+
+    static constexpr double generatorBase = 0.999999999999999;
+    static constexpr double generatorMin = 0.1;
+
+    // Takes the next number of the process-wide count of sections and
+    // starts the generator from it.
+    NoiseSection();
+    NoiseSection (const NoiseSection&) = delete;
+    NoiseSection& operator= (const NoiseSection&) = delete;
+
+    // Rates outside the sane range are clamped (see ModuleSampleRate).
+    void prepare (double sampleRate, int blockSize);
+    void setSampleRate (double sampleRate);
+    void reset();
+
+    // Voice arguments outside 0..15 are ignored.
+    void setVoiceActive (int voice, bool on) noexcept;
+    void setFilters (float lowpassHz, float lowpassRes, float highpassHz, float highpassRes) noexcept;
+    void setNoiseType (int32_t code, int voice) noexcept;
+    void setLevelScale (float scale) noexcept { levelScale = scale; }
+    void countActiveVoice (int n) noexcept;
+
+    // Input 1 is global and ignores the voice; 2..6 address the voice's list.
+    int32_t connectInput (int input, const OutputPort* source, int32_t connectionId, int voice, int32_t kind,
+                          int32_t flag) noexcept;
+    void setInputAmount (int32_t connectionId, int input, float amount, int voice) noexcept;
+    void disconnectInput (int input, int32_t connectionId, int voice) noexcept;
+    OutputPort* getOutput (int output, int voice) noexcept;
+    void releaseOutput (int output) noexcept;
+
+    void process() noexcept;
+
+    // Read-outs for the engine and for tests.
+    static int32_t sectionsConstructed() noexcept;
+    double getGeneratorState() const noexcept { return x; }
+    double getGeneratorFactor() const noexcept { return r; }
+    float getSampleRate() const noexcept { return fs; }
+    float getSampleRateFactor() const noexcept { return sampleRateFactor; }
+    int32_t getBlockSize() const noexcept { return bs; }
+    int32_t getSegmentLength() const noexcept { return segLen; }
+    size_t getGradientBufferSize() const noexcept { return gradient.size(); }
+    bool isInUse() const noexcept { return users.isInUse(); }
+    const OutputPort* outputPort (int voice) const noexcept;
+    int32_t getNoiseType (int voice) const noexcept;
+    float getLowpassCutoff (int voice) const noexcept;
+    float getHighpassCutoff (int voice) const noexcept;
+    float getLowpassResonance (int voice) const noexcept;
+    float getHighpassResonance (int voice) const noexcept;
+    int32_t getReadPosition (int voice) const noexcept;
+
+    // b0, b1, b2, a1, a2 (a0 = 1).
+    struct Biquad
+    {
+        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+    };
+    Biquad getLowpassCoefficients (int voice) const noexcept;
+    Biquad getHighpassCoefficients (int voice) const noexcept;
+
+private:
+    struct FilterState
+    {
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    };
+
+    struct Voice
+    {
+        uint32_t active = 0;
+        int32_t code = whiteCode;
+        float lowpassCutoff = 18000.0f, highpassCutoff = 10.0f;
+        float lowpassRes = 0.707f, highpassRes = 0.707f;
+        Biquad lowpass, highpass;
+        FilterState lowpassState, highpassState, shelfState;
+        double dc = 0.0;
+        std::array<float, 7> pink{};
+        std::array<float, 5> sums{}; // inputs 2..6 this block
+        std::array<InputBus, 5> inputs;
+        std::vector<double> white, pinkBuffer, perlin, fbm, silent;
+        int32_t readPosition = 0;
+        std::vector<float> outputBuffer;
+        OutputPort output;
+    };
+
+    enum class Generated
+    {
+        perlin,
+        fbm
+    };
+
+    static bool validVoice (int voice) noexcept { return voice >= 0 && voice < numVoices; }
+    static double limit (double v) noexcept;
+    double nextSample() noexcept;
+    void allocateSegmentBuffers();
+    void resetReadPositions() noexcept;
+    void sumInputs() noexcept;
+    void renderWhite() noexcept;
+    void renderPink() noexcept;
+    void renderGenerated (Generated type) noexcept;
+    void renderBufferedNoise (double* out, int count) const noexcept;
+    void renderGradientNoise (double* out, int count) const noexcept;
+    double gradientNoise (double q) const noexcept;
+    void computeFilterCoefficients (Voice& voice) noexcept;
+    void updateModulatedFilters (Voice& voice) noexcept;
+    void renderOutput (Voice& voice) noexcept;
+    void updateTypeFlags() noexcept;
+    void clearOutputs() noexcept;
+
+    int32_t prepared = 0;
+    float fs = 0.0f; // Hz; 0 until the first prepare
+    float reciprocal = 0.0f;
+    double c = 0.0, c2 = 0.0; // half sample period and its square
+    int32_t bs = 1;
+    int32_t segLen = 1;
+
+    double x = 0.1; // generator state
+    double r = generatorBase;
+
+    float lowpassHz = 18000.0f, lowpassQ = 0.707f, highpassHz = 10.0f, highpassQ = 0.707f;
+    float levelScale = 1.0f;
+    float sampleRateFactor = 1.0f;
+    Biquad shelf;
+    double dcA = 0.0, dcOneMinusA = 1.0;
+
+    std::vector<double> randomTable; // bs + segLen
+    std::vector<double> gradient;    // 17 bs + segLen
+    std::vector<double> tail;        // bs
+
+    uint32_t pinkInUse = 0, perlinInUse = 0, silentInUse = 0, fbmInUse = 0;
+    int32_t voiceCounter = 0;
+
+    OutputUsers<1> users;
+    std::vector<float> nullBuffer;
+    OutputPort nullPort;
+    InputBus generatorBus;
+    std::array<Voice, numVoices> voices;
+};
