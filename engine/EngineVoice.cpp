@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 namespace
 {
@@ -90,9 +92,10 @@ constexpr InputTable makeInputTable() noexcept
                      envelope, envelopeTriggers, envelopeTriggers);
 
     // LFOs: rate, AM, symmetry, then the gate (4) before the restart (3).
-    constexpr int8_t lfo[] = {0, 1, 2, 4, 3};
-    constexpr uint32_t lfoTriggers = bit (3) | bit (4);
-    for (int index = 0; index < 2; ++index)
+    constexpr int8_t lfo[] = {LfoModule::rateInput, LfoModule::amInput, LfoModule::symmetryInput, LfoModule::gateInput,
+                              LfoModule::restartInput};
+    constexpr uint32_t lfoTriggers = bit (LfoModule::restartInput) | bit (LfoModule::gateInput);
+    for (int index = 0; index < EngineVoice::numLfos; ++index)
         placeInputs (table, toInt (P::lfo1) + index * InputPortNumbers::lfoStride, Family::lfo, index, lfo, lfoTriggers,
                      lfoTriggers);
 
@@ -129,8 +132,9 @@ constexpr OutputTable makeOutputTable() noexcept
         placeOutputs (table, toInt (P::envelope1) + index * OutputPortNumbers::envelopeStride, Family::envelope, index,
                       envelope);
 
-    constexpr int8_t lfo[] = {5, 6, 8, 10, 9};
-    for (int index = 0; index < 2; ++index)
+    constexpr int8_t lfo[] = {LfoModule::sumOutput, LfoModule::sineOutput, LfoModule::squareOutput,
+                              LfoModule::rampOutput, LfoModule::triangleOutput};
+    for (int index = 0; index < EngineVoice::numLfos; ++index)
         placeOutputs (table, toInt (P::lfo1) + index * OutputPortNumbers::lfoStride, Family::lfo, index, lfo);
 
     placeOutputs (table, toInt (P::singleInput), Family::singleInput, 0, only);
@@ -151,39 +155,38 @@ static_assert (inputTable[InputPortNumbers::amplifier (1, InputPortNumbers::ampl
                AmplifierModule::envelopeInput);
 static_assert (inputTable[InputPortNumbers::levelStage (1, InputPortNumbers::levelSignal)].local ==
                LevelModule::signalInput);
-static_assert (inputTable[InputPortNumbers::lfo (0, InputPortNumbers::lfoRestart)].local == 3);
+static_assert (inputTable[InputPortNumbers::lfo (0, InputPortNumbers::lfoRestart)].local == LfoModule::restartInput);
 static_assert (inputTable[253].family == Family::none && inputTable[332].family == Family::none);
 static_assert (outputTable[OutputPortNumbers::envelope (0, OutputPortNumbers::envelopeScaled)].local ==
                EnvelopeModule::scaledOutput);
-static_assert (outputTable[OutputPortNumbers::lfo (1, OutputPortNumbers::lfoTriangle)].local == 9);
+static_assert (outputTable[OutputPortNumbers::lfo (1, OutputPortNumbers::lfoTriangle)].local ==
+               LfoModule::triangleOutput);
 static_assert (outputTable[77].family == Family::none && outputTable[140].family == Family::none);
 
-// The level stages and amplifiers have one output and take no index; the
-// others are addressed by their local output number.
+// Modules with a single output (level stages, amplifiers, most shells) take
+// no output index; the others are addressed by their local output number.
+template <typename Module, typename = void> struct HasSingleOutput : std::false_type
+{
+};
+template <typename Module>
+struct HasSingleOutput<Module, std::void_t<decltype (std::declval<Module&>().getOutput())>> : std::true_type
+{
+};
+
 template <typename Module> OutputPort* takeOutput (Module& module, int local) noexcept
 {
-    return module.getOutput (local);
-}
-OutputPort* takeOutput (LevelModule& module, int) noexcept
-{
-    return module.getOutput();
-}
-OutputPort* takeOutput (AmplifierModule& module, int) noexcept
-{
-    return module.getOutput();
+    if constexpr (HasSingleOutput<Module>::value)
+        return module.getOutput();
+    else
+        return module.getOutput (local);
 }
 
 template <typename Module> void giveBackOutput (Module& module, int local) noexcept
 {
-    module.releaseOutput (local);
-}
-void giveBackOutput (LevelModule& module, int) noexcept
-{
-    module.releaseOutput();
-}
-void giveBackOutput (AmplifierModule& module, int) noexcept
-{
-    module.releaseOutput();
+    if constexpr (HasSingleOutput<Module>::value)
+        module.releaseOutput();
+    else
+        module.releaseOutput (local);
 }
 
 // Only envelopes and LFOs have trigger inputs; the table never marks others.
@@ -193,8 +196,17 @@ void addTrigger (EnvelopeModule& module, int local, const OutputPort* source, in
     module.connectTrigger (local, source, id);
 }
 
+void addTrigger (LfoModule& module, int local, const OutputPort* source, int32_t id) noexcept
+{
+    module.connectTrigger (local, source, id);
+}
+
 template <typename Module> void removeTrigger (Module&, int, int32_t) noexcept {}
 void removeTrigger (EnvelopeModule& module, int local, int32_t id) noexcept
+{
+    module.disconnectTrigger (local, id);
+}
+void removeTrigger (LfoModule& module, int local, int32_t id) noexcept
 {
     module.disconnectTrigger (local, id);
 }
@@ -271,6 +283,8 @@ template <typename Fn> void EngineVoice::withModule (Family family, int index, F
             fn (legacyFilter);
             break;
         case Family::lfo:
+            fn (lfos[i]);
+            break;
         case Family::none:
             break;
     }
@@ -331,7 +345,7 @@ void EngineVoice::releaseOutput (int32_t outputPort) noexcept
 // ---------------------------------------------------------------------------
 // Lifecycle
 
-void EngineVoice::prepare (double sampleRate, const double* /*lfoTable*/)
+void EngineVoice::prepare (double sampleRate, const double* lfoTable)
 {
     blockSize = blockLength;
     for (auto& envelope : envelopes)
@@ -345,6 +359,10 @@ void EngineVoice::prepare (double sampleRate, const double* /*lfoTable*/)
         stage.prepare (sampleRate, blockSize);
     for (auto& amplifier : amplifiers)
         amplifier.prepare (sampleRate, blockSize);
+    // The synth's LFO variant: plain triangle, single sine step, filled random
+    // outputs, additive symmetry modulation.
+    for (auto& lfo : lfos)
+        lfo.prepare (sampleRate, lfoTable, blockSize, 1, 1, 1, 1);
 
     // Only moves the shared sequence, so voices prepared later draw later values.
     advanceVoiceSpread();
@@ -366,6 +384,8 @@ void EngineVoice::setSampleRate (double sampleRate) noexcept
         stage.setSampleRate (sampleRate);
     for (auto& amplifier : amplifiers)
         amplifier.setSampleRate (sampleRate);
+    for (auto& lfo : lfos)
+        lfo.setSampleRate (sampleRate);
 }
 
 void EngineVoice::reset() noexcept
@@ -387,6 +407,8 @@ void EngineVoice::freeBuffers()
         stage.reset();
     for (auto& amplifier : amplifiers)
         amplifier.reset();
+    for (auto& lfo : lfos)
+        lfo.reset();
 }
 
 // ---------------------------------------------------------------------------
@@ -430,7 +452,11 @@ uint32_t EngineVoice::processModulation() noexcept
     return envelopeRunning;
 }
 
-void EngineVoice::processLfo (int /*lfo*/) noexcept {}
+void EngineVoice::processLfo (int lfo) noexcept
+{
+    if (auto* module = instance (lfos, lfo))
+        module->process();
+}
 
 void EngineVoice::processOutput() noexcept
 {
@@ -485,8 +511,54 @@ void EngineVoice::markLevelDirty (int stage) noexcept
         module->markDirty();
 }
 
+void EngineVoice::getLfoState (int lfo, float& phase, float& value, int32_t& stateA, int32_t& stateB) const noexcept
+{
+    if (lfo >= 0 && lfo < numLfos)
+        lfos[static_cast<size_t> (lfo)].getState (phase, value, stateA, stateB);
+}
+
+void EngineVoice::setLfoState (int lfo, float phase, float value, int32_t stateA, int32_t stateB) noexcept
+{
+    if (auto* module = instance (lfos, lfo))
+        module->restoreState (phase, value, stateA, stateB);
+}
+
 // ---------------------------------------------------------------------------
 // Settings
+
+void EngineVoice::setLfoDelay (int lfo, float delayMs, float fadeMs) noexcept
+{
+    if (auto* module = instance (lfos, lfo))
+        module->setDelay (delayMs, fadeMs);
+}
+
+void EngineVoice::setLfoRate (int lfo, float rate, double syncFactor) noexcept
+{
+    if (auto* module = instance (lfos, lfo))
+        module->setRate (rate, syncFactor);
+}
+
+void EngineVoice::setLfoSync (int lfo, int32_t on, double bpm) noexcept
+{
+    if (auto* module = instance (lfos, lfo))
+        module->setSync (on, bpm);
+}
+
+void EngineVoice::setLfoWaveFlags (int lfo, int32_t sine, int32_t triangle, int32_t rampPlus, int32_t rampMinus,
+                                   int32_t square, int32_t random) noexcept
+{
+    if (auto* module = instance (lfos, lfo))
+        module->setWaveFlags (sine, triangle, rampPlus, rampMinus, square, random);
+}
+
+void EngineVoice::setLfoShape (int lfo, float symmetry, float depth) noexcept
+{
+    if (auto* module = instance (lfos, lfo))
+    {
+        module->setSymmetry (symmetry);
+        module->setDepth (depth);
+    }
+}
 
 void EngineVoice::setEnvelopeAttack (int envelope, float ms) noexcept
 {
@@ -602,6 +674,8 @@ void EngineVoice::applySpread (float amount) noexcept
         stage.setScale (scaleStep);
     for (auto& amplifier : amplifiers)
         amplifier.setScale (scaleStep);
+    for (auto& lfo : lfos)
+        lfo.setRateScale (v);
 }
 
 // ---------------------------------------------------------------------------

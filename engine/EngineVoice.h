@@ -3,6 +3,7 @@
 #include "dsp/modules/AmplifierModule.h"
 #include "dsp/modules/EnvelopeModule.h"
 #include "dsp/modules/LevelModule.h"
+#include "dsp/modules/LfoModule.h"
 #include "dsp/modules/OutputPort.h"
 #include "engine/FilterModule.h"
 #include "engine/InputPortNumber.h"
@@ -29,6 +30,7 @@ public:
     static constexpr int numLevelStages = 7;
     static constexpr int numAmplifiers = 2;
     static constexpr int numEnvelopes = 3;
+    static constexpr int numLfos = 2;
     static constexpr int numOscillators = 3; // legacy oscillator settings kept per index
     static constexpr int numLegacyFilters = 2;
 
@@ -67,13 +69,17 @@ public:
 
     // Processing, once per chunk.
     uint32_t processModulation() noexcept;
-    void processLfo (int lfo) noexcept;
+    void processLfo (int lfo) noexcept; // 0 LFO1, 1 LFO2, anything else nothing
     void processOutput() noexcept;
 
     // State
     void setMonophonic (uint32_t on) noexcept;
     int32_t takeEnvelopeEventCount (int envelope) noexcept;
     void markLevelDirty (int stage) noexcept;
+    // The LFO's running cycle position (phase, ramp value, half, square), so
+    // that the engine can make voices 1..15 follow voice 0.
+    void getLfoState (int lfo, float& phase, float& value, int32_t& stateA, int32_t& stateB) const noexcept;
+    void setLfoState (int lfo, float phase, float value, int32_t stateA, int32_t stateB) noexcept;
 
     // Settings forwarded to one module (the index names the instance; an index
     // out of range reaches nothing).
@@ -86,6 +92,12 @@ public:
     void configureEnvelope (int envelope, int32_t attackSmooth, int32_t decaySmooth, int32_t releaseSmooth,
                             int32_t triggerMode, int32_t holdMode, float attackFactor, float decayUndershoot,
                             float releaseUndershoot, float threshold) noexcept;
+    void setLfoDelay (int lfo, float delayMs, float fadeMs) noexcept;
+    void setLfoRate (int lfo, float rate, double syncFactor) noexcept;
+    void setLfoSync (int lfo, int32_t on, double bpm) noexcept;
+    void setLfoWaveFlags (int lfo, int32_t sine, int32_t triangle, int32_t rampPlus, int32_t rampMinus, int32_t square,
+                          int32_t random) noexcept;
+    void setLfoShape (int lfo, float symmetry, float depth) noexcept;
     void setLevel (int stage, float value, int parameter) noexcept;
     void setLevelModes (int stage, int32_t a, int32_t multiplicative) noexcept;
     void setPan (int amplifier, float gain, int index) noexcept;
@@ -130,6 +142,7 @@ public:
     const EnvelopeModule& getEnvelope (int index) const noexcept { return envelopes[static_cast<size_t> (index)]; }
     const LevelModule& getLevelStage (int index) const noexcept { return levelStages[static_cast<size_t> (index)]; }
     const AmplifierModule& getAmplifier (int index) const noexcept { return amplifiers[static_cast<size_t> (index)]; }
+    const LfoModule& getLfo (int index) const noexcept { return lfos[static_cast<size_t> (index)]; }
     const OscillatorModule& getLegacyOscillator() const noexcept { return legacyOscillator; }
     const FilterModule& getLegacyFilter() const noexcept { return legacyFilter; }
     const FiveInputModule& getFiveInputModule() const noexcept { return fiveInput; }
@@ -195,6 +208,7 @@ private:
     ThirteenInputModule thirteenInput;
     std::array<EnvelopeModule, numEnvelopes> envelopes;
     OscillatorModule legacyOscillator;
+    std::array<LfoModule, numLfos> lfos;
     TwoInputModule twoInput;
     SingleInputModule singleInput;
     FilterModule legacyFilter;
