@@ -74,6 +74,8 @@ const InputBus* busOf (const EngineVoice& v, Family family, int instance, int lo
             return v.getLegacyOscillator().inputBus (local);
         case Family::filter:
             return v.getLegacyFilter().inputBus (local);
+        case Family::lfo:
+            return v.getLfo (instance).inputBus (local);
         default:
             return nullptr;
     }
@@ -100,6 +102,7 @@ int totalConnections (const EngineVoice& v)
     add (Family::twoInput, 1, 0, 1);
     add (Family::oscillator, 1, 0, 18);
     add (Family::filter, 1, 0, 4);
+    add (Family::lfo, EngineVoice::numLfos, 0, 4);
     total += v.getSingleInputModule().getConnectionCount();
     total += v.getLegacyOscillator().getSyncSource() != nullptr ? 1 : 0;
     total += v.getLegacyOscillator().getPlainSource() != nullptr ? 1 : 0;
@@ -134,8 +137,11 @@ TEST (EngineVoicePorts, EachInputPortReachesItsModuleInput)
         {223, Family::envelope, 0, 14},     {224, Family::envelope, 0, 12},     {225, Family::envelope, 0, 17},
         {226, Family::envelope, 0, 18},     {227, Family::envelope, 0, 16},     {228, Family::envelope, 0, 19},
         {229, Family::envelope, 1, 21},     {234, Family::envelope, 1, 13},     {241, Family::envelope, 2, 21},
-        {252, Family::envelope, 2, 19},     {328, Family::filter, 0, 1},        {331, Family::filter, 0, 4},
-        {357, Family::twoInput, 0, 0},      {358, Family::twoInput, 0, 1},
+        {252, Family::envelope, 2, 19},     {292, Family::lfo, 0, 0},           {293, Family::lfo, 0, 1},
+        {294, Family::lfo, 0, 2},           {295, Family::lfo, 0, 4},           {296, Family::lfo, 0, 3},
+        {297, Family::lfo, 1, 0},           {300, Family::lfo, 1, 4},           {301, Family::lfo, 1, 3},
+        {328, Family::filter, 0, 1},        {331, Family::filter, 0, 4},        {357, Family::twoInput, 0, 0},
+        {358, Family::twoInput, 0, 1},
     };
     Source source;
     for (const auto& c : cases)
@@ -206,18 +212,31 @@ TEST (EngineVoicePorts, EachOutputPortGivesItsModuleOutputAndCountsAUser)
         const OutputPort* expected;
     };
     const Case cases[] = {
-        {42, &voice->getLevelStage (0).outputPort()},  {43, &voice->getLevelStage (1).outputPort()},
-        {48, &voice->getLevelStage (6).outputPort()},  {55, &voice->getAmplifier (0).outputPort()},
-        {56, &voice->getAmplifier (1).outputPort()},   {65, &voice->getEnvelope (0).outputPort (24)},
-        {66, &voice->getEnvelope (0).outputPort (25)}, {68, &voice->getEnvelope (0).outputPort (27)},
-        {70, &voice->getEnvelope (1).outputPort (25)}, {73, &voice->getEnvelope (2).outputPort (24)},
+        {42, &voice->getLevelStage (0).outputPort()},
+        {43, &voice->getLevelStage (1).outputPort()},
+        {48, &voice->getLevelStage (6).outputPort()},
+        {55, &voice->getAmplifier (0).outputPort()},
+        {56, &voice->getAmplifier (1).outputPort()},
+        {65, &voice->getEnvelope (0).outputPort (24)},
+        {66, &voice->getEnvelope (0).outputPort (25)},
+        {68, &voice->getEnvelope (0).outputPort (27)},
+        {70, &voice->getEnvelope (1).outputPort (25)},
+        {73, &voice->getEnvelope (2).outputPort (24)},
         {76, &voice->getEnvelope (2).outputPort (27)},
+        {125, voice->getLfo (0).outputPort (LfoModule::sumOutput)},
+        {126, voice->getLfo (0).outputPort (LfoModule::sineOutput)},
+        {127, voice->getLfo (0).outputPort (LfoModule::squareOutput)},
+        {128, voice->getLfo (0).outputPort (LfoModule::rampOutput)},
+        {129, voice->getLfo (0).outputPort (LfoModule::triangleOutput)},
+        {130, voice->getLfo (1).outputPort (LfoModule::sumOutput)},
+        {134, voice->getLfo (1).outputPort (LfoModule::triangleOutput)},
     };
     for (const auto& c : cases)
         EXPECT_EQ (voice->getOutput (c.port), c.expected) << "port " << c.port;
 
     // The users were counted: the envelope and the stages are now in use.
     EXPECT_TRUE (voice->getEnvelope (1).isInUse());
+    EXPECT_TRUE (voice->getLfo (1).isInUse());
     EXPECT_EQ (voice->getLevelStage (1).isActive(), 1);
     voice->releaseOutput (43);
     EXPECT_EQ (voice->getLevelStage (1).isActive(), 0);
@@ -261,13 +280,20 @@ TEST (EngineVoicePorts, RouteAmountsNeverReachTriggerInputs)
     struct Case
     {
         int port;
-        int envelope;
+        Family family;
+        int instance;
         int local;
         bool takesAmount;
     };
     const Case cases[] = {
-        {217, 0, 21, false}, {218, 0, 20, false}, {219, 0, 23, false}, {220, 0, 22, false}, {221, 0, 15, true},
-        {228, 0, 19, true},  {229, 1, 21, false}, {234, 1, 13, true},  {242, 2, 20, false}, {246, 2, 13, true},
+        {217, Family::envelope, 0, 21, false}, {218, Family::envelope, 0, 20, false},
+        {219, Family::envelope, 0, 23, false}, {220, Family::envelope, 0, 22, false},
+        {221, Family::envelope, 0, 15, true},  {228, Family::envelope, 0, 19, true},
+        {229, Family::envelope, 1, 21, false}, {234, Family::envelope, 1, 13, true},
+        {242, Family::envelope, 2, 20, false}, {246, Family::envelope, 2, 13, true},
+        {292, Family::lfo, 0, 0, true},        {293, Family::lfo, 0, 1, true},
+        {295, Family::lfo, 0, 4, false},       {296, Family::lfo, 0, 3, false},
+        {300, Family::lfo, 1, 4, false},       {301, Family::lfo, 1, 3, false},
     };
     Source source;
     for (const auto& c : cases)
@@ -275,7 +301,7 @@ TEST (EngineVoicePorts, RouteAmountsNeverReachTriggerInputs)
         auto voice = preparedVoice();
         voice->connect (c.port, 107, &source.port, 1, 0);
         voice->setRouteParameter (c.port, 107, 0, 0.7f);
-        const auto* bus = voice->getEnvelope (c.envelope).inputBus (c.local);
+        const auto* bus = busOf (*voice, c.family, c.instance, c.local);
         ASSERT_EQ (bus->size(), 1) << "port " << c.port;
         EXPECT_FLOAT_EQ ((*bus)[0].amount, c.takesAmount ? 0.7f : 0.0f) << "port " << c.port;
     }
@@ -367,7 +393,7 @@ protected:
         int32_t state; // EG1 after the chunk's run
     };
 
-    // One engine chunk of the voice: modulation, (units would run), output.
+    // One engine chunk of the voice: modulation, (units would run), LFOs, output.
     Chunk runChunk()
     {
         Chunk c{};
@@ -375,6 +401,8 @@ protected:
         c.sounding = voice->isSounding();
         c.activeDuring = voice->isActive();
         c.state = voice->getEnvelope (0).getState();
+        voice->processLfo (0);
+        voice->processLfo (1);
         voice->processOutput();
         c.activeAfter = voice->isActive();
         trigger.set (0.0f); // a trigger lasts one chunk
@@ -502,6 +530,8 @@ TEST_F (GatedVoice, ChunkProcessingDoesNotAllocate)
     Source audio (OutputPort::perSample);
     audio.set (0.5f);
     voice->getOutput (Out::amplifier (0));
+    voice->getOutput (Out::lfo (0, Out::lfoSum));
+    voice->setLfoWaveFlags (0, 1, 0, 0, 0, 0, 0);
     noteOn();
 
     AllocationCounter counter;
@@ -675,6 +705,14 @@ TEST (EngineVoiceSpread, SuccessiveVoicesDifferAndOneVoiceSharesItsTimeScale)
         const double samplesPerMs = kRate / 1000.0 * (1.0f + 0.1f * v);
         for (int e = 0; e < EngineVoice::numEnvelopes; ++e)
             EXPECT_DOUBLE_EQ (voice->getEnvelope (e).getSamplesPerMs(), samplesPerMs) << "envelope " << e;
+        // The LFOs take the same v, weighted by their own seeds; the rate value
+        // is still its default, 0.2 as a float (0.1 Hz).
+        for (int l = 0; l < EngineVoice::numLfos; ++l)
+        {
+            const auto& lfo = voice->getLfo (l);
+            const double rateScale = 1.0 - 0.2 * static_cast<double> (v) * lfo.getSeed();
+            EXPECT_NEAR (lfo.getBaseRate(), 0.5 * static_cast<double> (0.2f) * rateScale, 1e-12) << "lfo " << l;
+        }
     }
     for (size_t i = 1; i < factors.size(); ++i)
         EXPECT_NE (factors[i], factors[i - 1]);
@@ -855,6 +893,8 @@ TEST (EngineVoiceSettings, SettersReachTheNamedInstanceOnly)
     voice->setSampleRate (48000.0);
     for (int e = 0; e < EngineVoice::numEnvelopes; ++e)
         EXPECT_DOUBLE_EQ (voice->getEnvelope (e).getSamplesPerMs(), 48.0);
+    for (int l = 0; l < EngineVoice::numLfos; ++l)
+        EXPECT_EQ (voice->getLfo (l).getSampleRate(), 48000.0);
 }
 
 TEST (EngineVoiceSettings, FreeBuffersReleasesTheModuleBuffers)
@@ -862,9 +902,73 @@ TEST (EngineVoiceSettings, FreeBuffersReleasesTheModuleBuffers)
     auto voice = preparedVoice();
     voice->freeBuffers();
     EXPECT_EQ (voice->getEnvelope (0).outputPort (24).data, nullptr);
+    EXPECT_EQ (voice->getLfo (1).outputPort (LfoModule::sumOutput)->data, nullptr);
     for (int s = 0; s < EngineVoice::numLevelStages; ++s)
         EXPECT_FALSE (voice->getLevelStage (s).isPrepared());
     // A second prepare brings the voice back.
     voice->prepare (kRate, sineTable());
     EXPECT_NE (voice->getEnvelope (0).outputPort (24).data, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// LFOs
+
+TEST (EngineVoiceLfo, ProcessLfoRunsOnlyTheNamedLfo)
+{
+    auto voice = preparedVoice();
+    const OutputPort* outs[] = {voice->getOutput (Out::lfo (0, Out::lfoSum)),
+                                voice->getOutput (Out::lfo (1, Out::lfoSum))};
+    for (int l = 0; l < EngineVoice::numLfos; ++l)
+    {
+        voice->setLfoRate (l, 20.0f, 1.0); // 10 Hz
+        voice->setLfoWaveFlags (l, 1, 0, 0, 0, 0, 0);
+        voice->setLfoShape (l, 0.5f, l == 0 ? 1.0f : 0.3f);
+    }
+
+    struct Case
+    {
+        int lfo;
+        bool firstMoves, secondMoves;
+    };
+    for (const Case c : {Case{-1, false, false}, Case{2, false, false}, Case{0, true, false}, Case{1, false, true}})
+    {
+        const float before[] = {outs[0]->data[0], outs[1]->data[0]};
+        for (int i = 0; i < 20; ++i)
+            voice->processLfo (c.lfo);
+        EXPECT_EQ (outs[0]->data[0] != before[0], c.firstMoves) << "lfo " << c.lfo;
+        EXPECT_EQ (outs[1]->data[0] != before[1], c.secondMoves) << "lfo " << c.lfo;
+    }
+    // The shape's depth reached LFO2 alone.
+    EXPECT_FLOAT_EQ (voice->getLfo (0).getAmplitude(), 1.0f);
+    EXPECT_FLOAT_EQ (voice->getLfo (1).getAmplitude(), 0.3f);
+    EXPECT_NEAR (voice->getLfo (0).getRate(), 10.0, 1e-3);
+}
+
+TEST (EngineVoiceLfo, StateCopyMakesAVoiceFollowAnother)
+{
+    auto leader = preparedVoice();
+    auto follower = preparedVoice();
+    for (auto* v : {leader.get(), follower.get()})
+    {
+        v->getOutput (Out::lfo (0, Out::lfoSum));
+        v->setLfoRate (0, 6.0f, 1.0);
+        v->setLfoWaveFlags (0, 0, 1, 0, 0, 0, 0);
+    }
+    for (int i = 0; i < 37; ++i)
+        leader->processLfo (0);
+
+    float phase = 0.0f, value = 0.0f;
+    int32_t half = 0, square = 0;
+    leader->getLfoState (0, phase, value, half, square);
+    follower->setLfoState (0, phase, value, half, square);
+    float phase2 = -1.0f, value2 = -1.0f;
+    int32_t half2 = -1, square2 = -1;
+    follower->getLfoState (0, phase2, value2, half2, square2);
+    EXPECT_EQ (phase2, phase);
+    EXPECT_EQ (value2, value);
+    EXPECT_EQ (half2, half);
+    EXPECT_EQ (square2, square);
+    // An LFO index the voice does not have leaves the arguments alone.
+    follower->getLfoState (2, phase2, value2, half2, square2);
+    EXPECT_EQ (phase2, phase);
 }
