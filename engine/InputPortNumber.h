@@ -11,8 +11,7 @@ enum class InputPortNumber : int32_t
 {
     // Legacy oscillator 0: 11 ports (pitch first). Never rendered.
     legacyOscillator = 0,
-    legacyOscillatorReserved = 11, // oscillators 1..5, ten ports each, up to 60
-                                   // 61..79: no module.
+    legacyOscillatorReserved = 11, // oscillators 1..5, ten ports each, up to 60; 61..79 no module
 
     // Level stages, three ports each (see InputPortNumbers::LevelPort).
     levelStage0 = 80, // VCO2 level
@@ -40,22 +39,19 @@ enum class InputPortNumber : int32_t
     envelope1 = 217,
     envelope2 = 229,
     envelope3 = 241,
-    envelopeReserved = 253, // envelopes 4..6, up to 288
-                            // 289..291: no module.
+    envelopeReserved = 253, // envelopes 4..6, up to 288; 289..291 no module
 
     // LFOs, five ports each (see InputPortNumbers::LfoPort).
     lfo1 = 292,
     lfo2 = 297,
-    lfoReserved = 302, // LFO3, up to 306
-                       // 307..324: no module.
+    lfoReserved = 302, // LFO3, up to 306; 307..324 no module
 
     singleInput = 325,          // inactive shell, one port
     singleInputReserved = 326,  // up to 327
     legacyFilter = 328,         // legacy filter 0, four ports. Never rendered.
-    legacyFilterReserved = 332, // legacy filter 1, up to 335
-                                // 336..356: no module.
-    twoInput = 357,         // inactive shell, two ports
-    twoInputReserved = 359, // up to 360
+    legacyFilterReserved = 332, // legacy filter 1, up to 335; 336..356 no module
+    twoInput = 357,             // inactive shell, two ports
+    twoInputReserved = 359,     // up to 360
 
     // Engine: noise-section inputs (the section's own input index in brackets).
     noiseLevel = 361,             // [2] per voice

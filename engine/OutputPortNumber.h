@@ -10,9 +10,8 @@
 enum class OutputPortNumber : int32_t
 {
     legacyOscillator = 0,         // outputs 0..5 of legacy oscillator 0
-    legacyOscillatorReserved = 6, // oscillators 1..5, up to 35
-    // 36..41: no module.
-    levelStage0 = 42, // 42 + stage, stages 0..6
+    legacyOscillatorReserved = 6, // oscillators 1..5, up to 35; 36..41 no module
+    levelStage0 = 42,             // 42 + stage, stages 0..6
     fiveInput = 49,
     fiveInputReserved = 50, // up to 54
     amplifierLeft = 55,
@@ -54,13 +53,11 @@ enum class OutputPortNumber : int32_t
 
     lfo1 = 125, // outputs 5, 6, 8, 10, 9, five ports per LFO
     lfo2 = 130,
-    lfoReserved = 135, // LFO3, up to 139
-    // 140..152: no module.
+    lfoReserved = 135, // LFO3, up to 139; 140..152 no module
     singleInput = 153,
     singleInputReserved = 154, // up to 155
     legacyFilter = 156,
-    legacyFilterReserved = 157,
-    // 158..164: no module.
+    legacyFilterReserved = 157, // 158..164 no module
     twoInput = 165,
     twoInputReserved = 166,
 
