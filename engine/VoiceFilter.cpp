@@ -92,6 +92,8 @@ void VoiceFilter::prepareUnits()
 {
     unit.prepare ({static_cast<double> (sampleRate), static_cast<juce::uint32> (chunkSize), 1});
     unit.setFilterModel (stateVariableModel);
+    // The unit keeps its own copies; make them agree with ours.
+    handToUnit (lastCutoff, lastResonance, true);
 }
 
 void VoiceFilter::setParameters (float newFrequency, float resonance, int newType, float gain)
@@ -131,7 +133,8 @@ void VoiceFilter::beginChunk (bool voiceActive)
         baseCutoff = frequency * cutoffScale;
         currentResonance = targetResonance;
         currentGain = targetGain;
-        handToUnit (limited (baseCutoff, minCutoff, maxCutoff), limited (currentResonance, minResonance, maxResonance));
+        handToUnit (limited (baseCutoff, minCutoff, maxCutoff), limited (currentResonance, minResonance, maxResonance),
+                    true);
         unit.resetFilter();
         cutoffMod.smoothed = resonanceMod.smoothed = fourthMod.smoothed = 0.0f;
     }
@@ -220,15 +223,15 @@ void VoiceFilter::clearAudio() noexcept
     audio.fill (0.0f);
 }
 
-void VoiceFilter::handToUnit (float cutoff, float resonance) noexcept
+void VoiceFilter::handToUnit (float cutoff, float resonance, bool always) noexcept
 {
     // The unit only stores targets; skip the calls when nothing moved.
-    if (cutoff != lastCutoff)
+    if (always || cutoff != lastCutoff)
     {
         unit.setCutoff (cutoff);
         lastCutoff = cutoff;
     }
-    if (resonance != lastResonance)
+    if (always || resonance != lastResonance)
     {
         unit.setResonance (resonance);
         lastResonance = resonance;
@@ -376,7 +379,7 @@ void VoiceFilter::render()
                 cutoffs[static_cast<size_t> (i)] = c;
             firstCutoff = c;
             const float r = 2.0f * resonanceMod.valueAt (i) + currentResonance;
-            handToUnit (limited (c, minCutoff, maxCutoff), limited (r, minResonance, maxResonance));
+            handToUnit (limited (c, minCutoff, maxCutoff), limited (r, minResonance, maxResonance), false);
         }
 
         currentGain += (targetGain - currentGain) * perSample10ms;

@@ -88,7 +88,7 @@ private:
     ModulationInput* inputFor (int input) noexcept;
     void sumModulation (ModulationInput& in, bool& hasAudioRate) noexcept;
     void sumAudio() noexcept;
-    void handToUnit (float cutoff, float resonance) noexcept;
+    void handToUnit (float cutoff, float resonance, bool always) noexcept;
     void clearAudio() noexcept;
 
     // One unit: a second one would get the same settings and never be heard.
