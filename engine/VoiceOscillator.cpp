@@ -1,0 +1,719 @@
+#include "engine/VoiceOscillator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// States this close to zero are stored as zero, so no denormal reaches a loop.
+constexpr float denormalFloor = 1.0e-37f;
+// ln (1.059463094): one equal-tempered semitone.
+const float lnSemitone = std::log (1.059463094f);
+
+// A blending weight this close to its target jumps there.
+constexpr float weightSnap = 0.01f;
+
+float flushed (float x) noexcept
+{
+    return std::abs (x) < denormalFloor ? 0.0f : x;
+}
+
+float onePole (double n, double ms, double samplesPerMs)
+{
+    return static_cast<float> (1.0 - std::exp (-n / (ms * samplesPerMs)));
+}
+
+bool isAudioRate (const OutputPort& port) noexcept
+{
+    return port.rate == OutputPort::perSample;
+}
+
+// Amplitude route factor: kind 1 sources are already 0..1; others are bipolar
+// and are lifted by a half and cut at 0.
+float amplitudeFactor (float x, float amount, int32_t kind) noexcept
+{
+    const float y = kind == 1 ? x : std::max (0.0f, x + 0.5f);
+    return amount > 0.0f ? 1.0f - amount + amount * y : 1.0f + amount * y;
+}
+} // namespace
+
+VoiceOscillator::VoiceOscillator()
+{
+    silentPort.publish (silence.data(), OutputPort::perSample, OutputPort::noPolarity);
+    audioPort.publish (audio.data(), OutputPort::perSample, OutputPort::noPolarity);
+    cycleStartPort.publish (cycleStarts.data(), OutputPort::perSample, OutputPort::noPolarity);
+    cycleStartPort.portType = OutputPort::cycleStartPortType;
+    for (auto* in : {&pitch, &linearFm, &pwm, &wave, &amplitude})
+        in->routes.clear (&silentPort);
+    cycleStarts.fill (noCycleData);
+}
+
+void VoiceOscillator::init (double rate, int voiceIndex, int oscillatorNumber)
+{
+    voice = voiceIndex;
+    unit.setModelVariant (oscillatorNumber);
+    setSampleRate (rate);
+
+    audio.fill (0.0f);
+    cycleStarts.fill (noCycleData);
+    silence.fill (0.0f);
+    for (auto* in : {&pitch, &linearFm, &pwm, &wave, &amplitude})
+    {
+        in->routes.clear (&silentPort);
+        in->buffer.fill (0.0f);
+        in->perSample = false;
+        in->smoothed = 0.0f;
+    }
+    pitchPeak = 0.0f;
+    syncSource = nullptr;
+    syncKey = -1;
+    triggerSource = nullptr;
+    triggerKey = -1;
+
+    reset();
+    trigger = false;
+    targetFrequency = 1.0f;
+    targetWidth = 0.1f;
+    audioUsers = cycleStartUsers = totalUsers = 0;
+    active = wasActive = false;
+    initialised = true;
+}
+
+void VoiceOscillator::setSampleRate (double rate)
+{
+    if (!(rate > 0.0) || !std::isfinite (rate))
+        return;
+
+    sampleRate = static_cast<float> (rate);
+    samplesPerMs = static_cast<float> (rate / 1000.0);
+    inverseRate = 1.0 / rate;
+
+    const double n = chunkSize;
+    perSample1ms = onePole (1.0, 1.0, samplesPerMs);
+    perChunk1ms = onePole (n, 1.0, samplesPerMs);
+    perChunk5ms = onePole (n, 5.0, samplesPerMs);
+    perChunk10ms = onePole (n, 10.0, samplesPerMs);
+    perChunk1s = onePole (n, 1000.0, samplesPerMs);
+    perSample50ms = onePole (1.0, 50.0, samplesPerMs);
+
+    unit.updateRates();
+    unit.prepare ({rate, static_cast<juce::uint32> (chunkSize), 1});
+    if (effectiveFrequency > 0.0)
+        phaseIncrement = effectiveFrequency * inverseRate;
+}
+
+void VoiceOscillator::reset()
+{
+    clearAudio();
+    clearCycleStarts();
+    currentFrequency = 1.0f;
+    effectiveFrequency = 1.0;
+    phaseIncrement = 1.0;
+    currentWidth = 0.1f;
+    parameterChanged = true;
+    firstRun = true;
+    began = false;
+    previousHardSync = false;
+    unit.resetPhases();
+}
+
+void VoiceOscillator::beginChunk (bool voiceActive)
+{
+    if (voiceActive && !began)
+    {
+        // A voice starting from rest starts at phase 0 with nothing gliding.
+        began = true;
+        if (morphOn)
+            updateMorph();
+        currentWeights = targetWeights;
+        currentWidth = targetWidth;
+        currentFrequency = targetFrequency;
+        unit.resetPhases();
+    }
+    else if (!voiceActive && began)
+    {
+        began = false;
+        clearAudio();
+    }
+}
+
+void VoiceOscillator::setTargetFrequency (float hz) noexcept
+{
+    if (std::isfinite (hz))
+        targetFrequency = hz;
+}
+
+void VoiceOscillator::setWidth (float width) noexcept
+{
+    if (std::isfinite (width))
+        targetWidth = std::clamp (width, 0.0f, 1.0f);
+}
+
+void VoiceOscillator::setWave (float newWave) noexcept
+{
+    if (!std::isfinite (newWave))
+        return;
+    waveValue = newWave;
+    targetWeights.fill (0.0f);
+    morphOn = true;
+    if (!began)
+        currentWeights.fill (0.0f);
+}
+
+void VoiceOscillator::setHardSync (bool on) noexcept
+{
+    hardSync = on;
+    parameterChanged = true;
+}
+
+void VoiceOscillator::setGain (float linearGain) noexcept
+{
+    if (std::isfinite (linearGain))
+        gain = linearGain;
+}
+
+void VoiceOscillator::keySyncReset() noexcept
+{
+    unit.setPhase (0.0f);
+    restart = true;
+}
+
+void VoiceOscillator::releaseBuffers() noexcept
+{
+    // The buffers are members; releasing them means leaving them silent.
+    clearAudio();
+    clearCycleStarts();
+}
+
+float VoiceOscillator::getTargetWeight (int shape) const noexcept
+{
+    return targetWeights[static_cast<size_t> (std::clamp (shape, 0, numShapes - 1))];
+}
+
+float VoiceOscillator::getCurrentWeight (int shape) const noexcept
+{
+    return currentWeights[static_cast<size_t> (std::clamp (shape, 0, numShapes - 1))];
+}
+
+ModulationInput* VoiceOscillator::inputFor (int input) noexcept
+{
+    switch (input)
+    {
+        case pitchInput:
+            return &pitch;
+        case linearFmInput:
+            return &linearFm;
+        case pwmInput:
+            return &pwm;
+        case waveInput:
+            return &wave;
+        case amplitudeInput:
+            return &amplitude;
+        default:
+            return nullptr;
+    }
+}
+
+bool VoiceOscillator::isPerSample (int input) const noexcept
+{
+    const auto* in = const_cast<VoiceOscillator*> (this)->inputFor (input);
+    return in != nullptr && in->perSample;
+}
+
+const RouteList* VoiceOscillator::getRoutes (int input) const noexcept
+{
+    const auto* in = const_cast<VoiceOscillator*> (this)->inputFor (input);
+    return in != nullptr ? &in->routes : nullptr;
+}
+
+const OutputPort* VoiceOscillator::getOutput (int output)
+{
+    if (output == audioOutput)
+        ++audioUsers;
+    else if (output == cycleStartOutput)
+        ++cycleStartUsers;
+    else
+        return nullptr;
+
+    ++totalUsers;
+    active = wasActive = true;
+    return output == audioOutput ? &audioPort : &cycleStartPort;
+}
+
+void VoiceOscillator::releaseOutput (int output)
+{
+    int32_t* users = output == audioOutput ? &audioUsers : output == cycleStartOutput ? &cycleStartUsers : nullptr;
+    if (users == nullptr || *users <= 0)
+        return;
+
+    if (--*users == 0)
+    {
+        if (output == audioOutput)
+            clearAudio();
+        else
+            clearCycleStarts();
+    }
+
+    if (totalUsers > 0 && --totalUsers == 0)
+    {
+        active = false;
+        const bool keepBegan = began;
+        reset();
+        began = keepBegan;
+    }
+}
+
+void VoiceOscillator::connect (int input, const OutputPort* source, int32_t key, int32_t kind)
+{
+    if (source == nullptr)
+        return;
+    if (input == syncInput)
+    {
+        // Only a cycle-start output can drive hard sync.
+        const bool usable = source->portType == OutputPort::cycleStartPortType;
+        syncSource = usable ? source : nullptr;
+        syncKey = usable ? key : -1;
+        return;
+    }
+    if (input == triggerInput)
+    {
+        triggerSource = source;
+        triggerKey = key;
+        return;
+    }
+    if (auto* in = inputFor (input))
+        in->routes.connect (key, source, kind);
+}
+
+void VoiceOscillator::disconnect (int input, int32_t key)
+{
+    if (input == syncInput)
+    {
+        if (syncKey == key)
+        {
+            syncSource = nullptr;
+            syncKey = -1;
+        }
+        return;
+    }
+    if (input == triggerInput)
+    {
+        if (triggerKey == key)
+        {
+            triggerSource = nullptr;
+            triggerKey = -1;
+        }
+        return;
+    }
+    if (auto* in = inputFor (input))
+        in->routes.disconnect (key);
+}
+
+void VoiceOscillator::setConnectionAmount (float amount, int input, int32_t key)
+{
+    if (auto* in = inputFor (input))
+        in->routes.setAmount (key, amount);
+}
+
+void VoiceOscillator::clearAudio() noexcept
+{
+    audio.fill (0.0f);
+}
+
+void VoiceOscillator::clearCycleStarts() noexcept
+{
+    cycleStarts.fill (noCycleData);
+}
+
+//==============================================================================
+// Modulation sums, once per chunk.
+
+void VoiceOscillator::finishControlSum (ModulationInput& in, float controlSum) noexcept
+{
+    float s = flushed (in.smoothed);
+    if (!in.perSample)
+    {
+        s += (controlSum - s) * perChunk1ms;
+    }
+    else
+    {
+        for (int i = 0; i < chunkSize; ++i)
+        {
+            s += (controlSum - s) * perSample1ms;
+            in.buffer[static_cast<size_t> (i)] += s;
+        }
+    }
+    in.smoothed = flushed (s);
+}
+
+void VoiceOscillator::sumInput (ModulationInput& in) noexcept
+{
+    in.perSample = false;
+    if (in.routes.empty())
+    {
+        in.smoothed = 0.0f;
+        return;
+    }
+
+    float controlSum = 0.0f;
+    for (const auto& slot : in.routes)
+    {
+        const OutputPort& src = *slot.source;
+        if (isAudioRate (src))
+        {
+            auto* out = in.buffer.data();
+            if (!in.perSample)
+                for (int i = 0; i < chunkSize; ++i)
+                    out[i] = slot.amount * src.data[i];
+            else
+                for (int i = 0; i < chunkSize; ++i)
+                    out[i] += slot.amount * src.data[i];
+            in.perSample = true;
+        }
+        else
+        {
+            controlSum += slot.amount * src.data[0];
+        }
+    }
+    finishControlSum (in, controlSum);
+}
+
+void VoiceOscillator::sumPitch() noexcept
+{
+    // An audio-rate source whose chunk peak only creeps past the largest
+    // peak seen so far (a slow envelope, say) is read once per chunk; one that
+    // stays within that peak (steady cross-modulation) keeps its sidebands.
+    static constexpr float creepLimit = 1.5f; // semitones
+
+    pitch.perSample = false;
+    if (pitch.routes.empty())
+    {
+        pitch.smoothed = 0.0f;
+        return;
+    }
+
+    float controlSum = 0.0f;
+    float demotedSum = 0.0f;
+    bool bufferWritten = false;
+    for (const auto& slot : pitch.routes)
+    {
+        const OutputPort& src = *slot.source;
+        if (!isAudioRate (src))
+        {
+            controlSum += slot.amount * src.data[0];
+            continue;
+        }
+
+        auto* out = pitch.buffer.data();
+        float largest = 0.0f;
+        for (int i = 0; i < chunkSize; ++i)
+        {
+            out[i] = bufferWritten ? out[i] + slot.amount * src.data[i] : slot.amount * src.data[i];
+            largest = std::max (largest, std::abs (out[i]));
+        }
+        bufferWritten = true;
+
+        if (largest > pitchPeak && largest - pitchPeak < creepLimit)
+        {
+            const float first = slot.amount * src.data[0];
+            controlSum += first;
+            demotedSum += first;
+        }
+        else
+        {
+            pitch.perSample = true;
+        }
+        pitchPeak = std::max (pitchPeak, largest);
+    }
+
+    // When another source makes the input per-sample, the buffer already
+    // holds the read-once sources; counting them in the control sum as well
+    // would apply them twice.
+    if (pitch.perSample)
+        controlSum -= demotedSum;
+    finishControlSum (pitch, controlSum);
+}
+
+void VoiceOscillator::sumAmplitude() noexcept
+{
+    amplitude.perSample = false;
+    if (amplitude.routes.empty())
+    {
+        amplitude.smoothed = 0.0f;
+        return;
+    }
+
+    float product = 1.0f;
+    for (const auto& slot : amplitude.routes)
+    {
+        const OutputPort& src = *slot.source;
+        if (isAudioRate (src))
+        {
+            auto* out = amplitude.buffer.data();
+            for (int i = 0; i < chunkSize; ++i)
+            {
+                const float f = amplitudeFactor (src.data[i], slot.amount, slot.kind);
+                out[i] = amplitude.perSample ? out[i] * f : f;
+            }
+            amplitude.perSample = true;
+        }
+        else
+        {
+            product *= amplitudeFactor (src.data[0], slot.amount, slot.kind);
+        }
+    }
+
+    float s = flushed (amplitude.smoothed);
+    if (!amplitude.perSample)
+    {
+        s += (product - s) * perChunk1ms;
+    }
+    else
+    {
+        for (int i = 0; i < chunkSize; ++i)
+        {
+            s += (product - s) * perSample1ms;
+            amplitude.buffer[static_cast<size_t> (i)] *= s;
+        }
+    }
+    amplitude.smoothed = flushed (s);
+}
+
+//==============================================================================
+
+bool VoiceOscillator::updateParameters (int i) noexcept
+{
+    bool moving = false;
+    if (firstRun)
+    {
+        currentWidth = targetWidth;
+    }
+    else if (currentWidth != targetWidth)
+    {
+        currentWidth -= (currentWidth - targetWidth) * perChunk1s;
+        if (std::abs (currentWidth - targetWidth) <= 0.0001f)
+            currentWidth = targetWidth;
+        else
+            moving = true;
+    }
+
+    bool changed = parameterChanged;
+    const float w = std::clamp (currentWidth + pwm.valueAt (i), 0.0f, 1.0f);
+    if (w != unit.getSquareWidth())
+    {
+        unit.setSquareWidth (w);
+        changed = true;
+    }
+
+    float f = currentFrequency;
+    const float semitones = pitch.valueAt (i);
+    if (semitones != 0.0f)
+        f *= std::exp (semitones * lnSemitone);
+
+    if (!linearFm.routes.empty())
+    {
+        f += linearFm.valueAt (i) * linearFmScale;
+        if (f < 1.0f)
+            f = 2.0f - f; // fold through 1 Hz rather than stall at the floor
+    }
+
+    // Written so that a NaN plays at the floor.
+    f = f >= minFrequency ? std::min (f, maxFrequency) : minFrequency;
+    if (static_cast<double> (f) != effectiveFrequency)
+    {
+        effectiveFrequency = f;
+        changed = true;
+    }
+    if (hardSync != previousHardSync)
+    {
+        previousHardSync = hardSync;
+        changed = true;
+    }
+    if (changed)
+    {
+        phaseIncrement = effectiveFrequency * inverseRate;
+        parameterChanged = false;
+    }
+
+    // Wave and amplitude are applied per chunk and per sample elsewhere; only
+    // these three need the update on every sample.
+    return moving || pitch.perSample || linearFm.perSample || pwm.perSample;
+}
+
+void VoiceOscillator::updateMorph() noexcept
+{
+    float m = (wave.perSample ? wave.buffer[chunkSize - 1] : wave.smoothed) + waveValue;
+    m = m > 0.0f ? std::min (m, 1.0f) : 0.0f;
+    morphPosition = m;
+
+    // Saw -> square -> triangle -> sine across thirds of the range.
+    auto& t = targetWeights;
+    t.fill (0.0f);
+    if (m < 0.3333f)
+    {
+        t[sawShape] = 1.0f - m / 0.3333f;
+        t[squareShape] = m / 0.3333f;
+    }
+    else if (m < 0.6666f)
+    {
+        t[squareShape] = 2.0f - m / 0.3333f;
+        t[triangleShape] = m / 0.3333f - 1.0f;
+    }
+    else
+    {
+        t[triangleShape] = 2.999400119976005f - m / 0.3334f;
+        t[sineShape] = std::max (0.0f, m / 0.3334f - 1.99940012f);
+    }
+}
+
+void VoiceOscillator::writeShapes() noexcept
+{
+    static constexpr int order[numShapes] = {triangleShape, squareShape, sawShape, sineShape};
+
+    bool first = true;
+    for (const int s : order)
+    {
+        float w = currentWeights[static_cast<size_t> (s)];
+        const float target = targetWeights[static_cast<size_t> (s)];
+        if (w == 0.0f && target == 0.0f)
+            continue; // this shape takes no part: not written at all
+
+        const double* in = shapes[static_cast<size_t> (s)].data();
+        if (std::abs (target - w) <= weightSnap)
+        {
+            currentWeights[static_cast<size_t> (s)] = target;
+            if (target == 0.0f)
+                continue; // a zero weight adds nothing
+            const double weight = target;
+            if (first)
+                for (int i = 0; i < chunkSize; ++i)
+                    audio[static_cast<size_t> (i)] = static_cast<float> (in[i] * weight);
+            else
+                for (int i = 0; i < chunkSize; ++i)
+                    audio[static_cast<size_t> (i)] += static_cast<float> (in[i] * weight);
+            first = false;
+            continue;
+        }
+
+        for (int i = 0; i < chunkSize; ++i)
+        {
+            if (std::abs (target - w) <= weightSnap)
+                w = target;
+            else
+                w = flushed (w + (target - w) * perSample50ms);
+            const float v = static_cast<float> (in[i] * w);
+            audio[static_cast<size_t> (i)] = first ? v : audio[static_cast<size_t> (i)] + v;
+        }
+        currentWeights[static_cast<size_t> (s)] = w;
+        first = false;
+    }
+
+    if (first)
+        clearAudio();
+}
+
+void VoiceOscillator::advanceWeights() noexcept
+{
+    for (int s = 0; s < numShapes; ++s)
+    {
+        float w = currentWeights[static_cast<size_t> (s)];
+        const float target = targetWeights[static_cast<size_t> (s)];
+        for (int i = 0; i < chunkSize && w != target; ++i)
+            w = std::abs (target - w) <= weightSnap ? target : flushed (w + (target - w) * perSample50ms);
+        currentWeights[static_cast<size_t> (s)] = w;
+    }
+}
+
+void VoiceOscillator::render()
+{
+    if (!active)
+    {
+        if (wasActive)
+        {
+            reset();
+            wasActive = false;
+        }
+        return;
+    }
+    if (!began)
+        return;
+
+    triggerSeen = triggerSource != nullptr && triggerSource->data[0] > 0.4f;
+    sumPitch();
+    sumInput (linearFm);
+    sumInput (pwm);
+    sumInput (wave);
+    sumAmplitude();
+
+    if (firstRun)
+        currentFrequency = targetFrequency;
+    else
+        currentFrequency = flushed (currentFrequency + (targetFrequency - currentFrequency) * perChunk5ms);
+
+    const float* syncMarks = syncSource != nullptr && hardSync ? syncSource->data : nullptr;
+    const bool publishCycles = cycleStartUsers > 0;
+    bool updating = true;
+    for (int i = 0; i < chunkSize; ++i)
+    {
+        if (syncMarks != nullptr && syncMarks[i] == cycleBegan)
+            unit.setPhase (0.0f);
+
+        if (updating)
+            updating = updateParameters (i);
+
+        auto& saw = shapes[sawShape][static_cast<size_t> (i)];
+        auto& tri = shapes[triangleShape][static_cast<size_t> (i)];
+        auto& sine = shapes[sineShape][static_cast<size_t> (i)];
+        auto& square = shapes[squareShape][static_cast<size_t> (i)];
+        if (!restart)
+        {
+            unit.processOscillator (static_cast<float> (effectiveFrequency), saw, tri, sine, square);
+            const bool wrapped = unit.takeCycleWrapped();
+            cycleFlag = cycleFlag || wrapped;
+            if (publishCycles)
+                cycleStarts[static_cast<size_t> (i)] = wrapped ? cycleBegan : noCycle;
+        }
+        else
+        {
+            // The skipped sample repeats the last shape values.
+            saw = heldShapes[sawShape];
+            tri = heldShapes[triangleShape];
+            sine = heldShapes[sineShape];
+            square = heldShapes[squareShape];
+            if (publishCycles)
+                cycleStarts[static_cast<size_t> (i)] = noCycle;
+            restart = false;
+        }
+    }
+    for (int s = 0; s < numShapes; ++s)
+        heldShapes[static_cast<size_t> (s)] = shapes[static_cast<size_t> (s)][chunkSize - 1];
+
+    if (morphOn)
+        updateMorph();
+    if (audioUsers > 0 && enabled)
+    {
+        writeShapes();
+
+        if (!amplitude.routes.empty())
+        {
+            if (amplitude.perSample)
+                for (int i = 0; i < chunkSize; ++i)
+                    audio[static_cast<size_t> (i)] *= amplitude.buffer[static_cast<size_t> (i)];
+            else
+                for (int i = 0; i < chunkSize; ++i)
+                    audio[static_cast<size_t> (i)] *= amplitude.smoothed;
+        }
+    }
+
+    else
+    {
+        advanceWeights(); // silent, but the blend keeps its timing
+    }
+
+    if (publishCycles)
+        cycleStartPort.scaleA = static_cast<float> (phaseIncrement);
+
+    if (!enabled)
+        clearAudio();
+    firstRun = false;
+}
