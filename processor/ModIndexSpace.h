@@ -1,84 +1,14 @@
 #pragma once
 
+#include "engine/ModIndexSpace.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
-// The two index spaces in which the processor names matrix routes to the Synth,
-// and the maps from positions in Consts::modSourceNames / Consts::modTargetNames
-// into them. The positions are what the saved state and the editor talk in; the
-// ids are what the voice layer understands.
-
-enum class ModSourceId : int32_t
-{
-    none,
-    eg1,
-    eg2,
-    eg3,
-    velocity,
-    aftertouch,
-    keyboard,
-    modWheel,
-    engineSource16, // no processor key
-    pitchBend,      // no processor key
-    vco1Audio,      // no processor key
-    vco2Audio,
-    vco3Audio,
-    engineSource23, // no processor key
-    lfo1,
-    arpeggiator,
-    lfo2,
-    count
-};
-
-enum class ModTargetId : int32_t
-{
-    none,
-    vco1Tune,
-    vco1Pwm,
-    vco1Wave,
-    vco1Gain,
-    vco2Tune,
-    vco2Pwm,
-    vco2Wave,
-    vco2Gain,
-    vco3Gain,
-    noiseLevel,
-    vcf1Freq,
-    vcf1Res,
-    vcf2Freq,
-    vcf2Res,
-    vco1TuneLinear,
-    vcf1Pan,
-    vcf2Pan,
-    noisePan,
-    vcaOut,
-    vco1Am,
-    vco2Am,
-    lfo1Am,
-    lfo2Am,
-    noiseLpf,
-    noiseHpf,
-    fmAmount,
-    eg1Am,
-    eg2Am,
-    eg3Am,
-    vcf1EgAmount,
-    vcf2EgAmount,
-    lfo1Rate,
-    lfo2Rate,
-    noiseHpRes,
-    noiseLpRes,
-    eg1Attack,
-    eg2Attack,
-    eg3Attack,
-    vco3Tune,
-    eg1Decay,
-    eg2Decay,
-    eg3Decay,
-    masterTune,
-    count
-};
+// The maps from positions in Consts::modSourceNames / Consts::modTargetNames
+// into the Synth's index spaces. The positions are what the saved state and
+// the editor talk in; the ids are what the voice layer understands.
 
 static constexpr int numModSourceKeys = 13;
 static constexpr int numModTargetKeys = 44;
