@@ -22,11 +22,21 @@ juce_add_plugin(Tavro
     VST3_CATEGORIES Instrument Synth
     AAX_CATEGORY AAX_ePlugInCategory_SWGenerators)
 
+# Our subsystems compile into the plug-in's own shared-code archive, next to
+# its copy of JUCE: linked as separate archives after it, their references
+# into JUCE would find nothing left to pull.
 target_sources(Tavro PRIVATE processor/PluginEntry.cpp)
+foreach(lib tavro_platform tavro_dsp tavro_engine tavro_processor)
+    get_target_property(type ${lib} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(sources ${lib} SOURCES)
+        target_sources(Tavro PRIVATE ${sources})
+    endif()
+endforeach()
+target_include_directories(Tavro PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(Tavro PUBLIC ${TAVRO_JUCE_DEFINES} JUCE_VST3_CAN_REPLACE_VST2=0)
 target_link_libraries(Tavro
     PRIVATE
-        tavro_processor
         ${TAVRO_JUCE_MODULES}
     PUBLIC
         juce::juce_recommended_config_flags)

@@ -1,12 +1,169 @@
 #include "processor/PluginProcessor.h"
 
-PluginProcessor::PluginProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+#include "processor/Consts.h"
+#include "processor/ExtraEntries.h"
+#include "processor/GlobalSettings.h"
+#include "processor/ParameterLayout.h"
+#include "processor/PlaceholderEditor.h"
+#include "processor/StateCodec.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
 {
+const juce::Identifier idProperty{"id"};
+const juce::Identifier valueProperty{"value"};
+const juce::Identifier paramType{"PARAM"};
+
+// Tempo the engine assumes without host information, and the range it follows.
+constexpr double defaultBpm = 120.0;
+constexpr double minimumBpm = 20.0;
+constexpr double maximumBpm = 300.0;
+
+constexpr int routeFlagIndex (int sourceIndex, int targetIndex) noexcept
+{
+    return sourceIndex * numModTargetKeys + targetIndex;
 }
 
-PluginProcessor::~PluginProcessor() = default;
+template <typename Sample> void clearChannelsFrom (juce::AudioBuffer<Sample>& buffer, int firstChannel) noexcept
+{
+    for (int ch = firstChannel; ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, buffer.getNumSamples());
+}
+} // namespace
 
+//==============================================================================
+// Keeps routeConnectionFlags equal to MODMATRIX after changes that do not go
+// through our setters (undo and redo, a replaced state). Message thread.
+class PluginProcessor::ModMatrixWatcher : public juce::ValueTree::Listener
+{
+public:
+    explicit ModMatrixWatcher (PluginProcessor& p) : owner (p) { owner.apvts.state.addListener (this); }
+    ~ModMatrixWatcher() override { owner.apvts.state.removeListener (this); }
+
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&) override
+    {
+        if (tree.hasType (Consts::modSourceTreeType) && tree.getParent().hasType (Consts::modMatrixTreeType))
+            owner.refreshRouteConnectionFlags();
+    }
+    void valueTreeChildAdded (juce::ValueTree& parent, juce::ValueTree& child) override
+    {
+        childChanged (parent, child);
+    }
+    void valueTreeChildRemoved (juce::ValueTree& parent, juce::ValueTree& child, int) override
+    {
+        childChanged (parent, child);
+    }
+    void valueTreeRedirected (juce::ValueTree&) override { owner.refreshRouteConnectionFlags(); }
+
+private:
+    void childChanged (const juce::ValueTree& parent, const juce::ValueTree& child)
+    {
+        if (parent.hasType (Consts::modMatrixTreeType) || child.hasType (Consts::modMatrixTreeType))
+            owner.refreshRouteConnectionFlags();
+    }
+
+    PluginProcessor& owner;
+};
+
+//==============================================================================
+PluginProcessor::PluginProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, &undoManager, Consts::productNameUpper,
+             ParameterLayout::createParameterLayout (parameterValueMirror, modRouteTable, parameterIdList))
+{
+    for (auto& flag : parameterEnabled)
+        flag.store (true);
+
+    // The voice layer is prepared here at 44100 Hz and 120 BPM once it exists.
+    hostBpm = defaultBpm;
+    semitoneRatio = std::pow (2.0, 1.0 / 12.0);
+    filterFollowLatched = 0;
+
+    GlobalSettings::readOncePerProcess();
+    lastOsFactor.store (GlobalSettings::globalOsFactor().load());
+    lastForceOsMode.store (GlobalSettings::globalForceOsMode().load());
+
+    buildParameterIndex();
+    for (const auto& id : parameterIdList)
+        apvts.addParameterListener (id, this);
+
+    for (auto& flag : routeConnectionFlags)
+        flag.store (false);
+    modMatrixWatcher = std::make_unique<ModMatrixWatcher> (*this);
+
+    presetFolder.setState (&apvts, &undoManager);
+    // In AAX the editor loads the Default preset instead. The format client
+    // announces itself both ways (the next plug-in's type, per thread, and the
+    // process-wide client type); either one says AAX.
+    const bool aax =
+        wrapperType == wrapperType_AAX || juce::PluginHostType::jucePlugInClientCurrentWrapperType == wrapperType_AAX;
+    if (!aax)
+        presetFolder.loadDefaultPreset (*this);
+
+    setProcessingPrecision (doublePrecision);
+}
+
+PluginProcessor::~PluginProcessor()
+{
+    // Nothing may reach us from a timer once destruction starts; the host
+    // refresh is polled by timer 9, so stopping it also drops a pending one.
+    stopTimer (presetModifiedTimerId);
+    stopTimer (settingsTimerId);
+    modMatrixWatcher.reset();
+    for (const auto& id : parameterIdList)
+        apvts.removeParameterListener (id, this);
+}
+
+void PluginProcessor::buildParameterIndex()
+{
+    jassert (parameterIdList.size() == numParameters);
+
+    for (int i = 0; i < parameterIdList.size() && i < numParameters; ++i)
+    {
+        parameterIndexPlusOne.set (parameterIdList[i], i + 1);
+        parameterValues[(size_t)i] = apvts.getRawParameterValue (parameterIdList[i]);
+        seenValues[(size_t)i].store (parameterValues[(size_t)i]->load());
+    }
+
+    // Amount parameters follow the fixed ones in route-table order.
+    int amount = 0;
+    for (const auto& source : modRouteTable)
+    {
+        const int sourceIndex = Consts::modSourceNames.indexOf (source.source);
+        for (const auto& route : source.routes)
+        {
+            jassert (parameterIdList[numFixedParameters + amount] ==
+                     ModAmountParameterId (source.source, route.target));
+            const int targetIndex = Consts::modTargetNames.indexOf (route.target);
+            amountRoutes[(size_t)amount] = {sourceIndex, targetIndex};
+            if (sourceIndex >= 0 && targetIndex >= 0)
+                routesBySourceIndex[(size_t)sourceIndex].push_back ({targetIndex, amount});
+            ++amount;
+        }
+    }
+    jassert (amount == numAmountParameters);
+
+    for (int i = 0; i < numModSourceKeys; ++i)
+        sourceIds[(size_t)i] = sanitiseForId (Consts::modSourceNames[i]);
+    for (int j = 0; j < numModTargetKeys; ++j)
+        connectionIds[(size_t)j] = Consts::modConnectionPrefix + sanitiseForId (Consts::modTargetNames[j]);
+}
+
+int PluginProcessor::parameterIndexOf (const juce::String& parameterId) const noexcept
+{
+    // Hashing and comparing a String allocates nothing: safe on the audio thread.
+    return parameterIndexPlusOne[parameterId] - 1;
+}
+
+int PluginProcessor::amountIndexOf (const juce::String& parameterId) const noexcept
+{
+    const int index = parameterIndexOf (parameterId);
+    return index >= numFixedParameters ? index - numFixedParameters : -1;
+}
+
+//==============================================================================
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     if (layouts.inputBuses.size() > 0 && !layouts.getMainInputChannelSet().isDisabled())
@@ -16,18 +173,797 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return out == juce::AudioChannelSet::stereo() || out == juce::AudioChannelSet::mono();
 }
 
-void PluginProcessor::prepareToPlay (double, int) {}
-
-void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
 {
-    buffer.clear();
+    return apvts.getParameter (specOf (FixedParameter::bypass).id);
 }
 
-void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
-    buffer.clear();
+    return new PlaceholderEditor (*this);
 }
 
-void PluginProcessor::getStateInformation (juce::MemoryBlock&) {}
+//==============================================================================
+void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    // A rate of 0 (some hosts before their device is open) or a nonsensical one
+    // is refused: the last good rate stays.
+    if (std::isfinite (sampleRate) && sampleRate >= minimumSampleRate)
+        hostSampleRate = std::min (sampleRate, maximumSampleRate);
+    if (maximumBlockSize > 0)
+        hostBlockSize = std::min (maximumBlockSize, maximumPreparedBlockSize);
 
-void PluginProcessor::setStateInformation (const void*, int) {}
+    outputChannelCount = std::max (1, getTotalNumOutputChannels());
+    const auto* mainBus = getBus (false, 0);
+    mainBusChannelCount = mainBus != nullptr ? mainBus->getNumberOfChannels() : 0;
+
+    prepareOversampling();
+    updateProcessingRate();
+    startTimer (settingsTimerId, settingsTimerMs);
+
+    for (int i = 0; i < parameterIdList.size(); ++i)
+        parameterChanged (parameterIdList[i], parameterValues[(size_t)i]->load());
+
+    const int workChannels = std::max (1, mainBusChannelCount);
+    if (doubleWorkBuffer.getNumChannels() != workChannels || doubleWorkBuffer.getNumSamples() != hostBlockSize)
+        doubleWorkBuffer.setSize (workChannels, hostBlockSize);
+
+    prepared.store (true, std::memory_order_release);
+}
+
+void PluginProcessor::prepareOversampling()
+{
+    using Filter = juce::dsp::Oversampling<double>::FilterType;
+    for (size_t k = 1; k <= 2; ++k)
+    {
+        auto oversampler = std::make_unique<juce::dsp::Oversampling<double>> (
+            (size_t)outputChannelCount, k, Filter::filterHalfBandPolyphaseIIR, false, true);
+        oversampler->initProcessing ((size_t)hostBlockSize);
+        oversampler->reset();
+        oversamplers[k - 1] = std::move (oversampler);
+    }
+    activeOversampler = nullptr;
+
+    // 64 samples covers the latency of either oversampler.
+    bypassDelayLine = std::make_unique<juce::dsp::DelayLine<double>> (64);
+    bypassDelayLine->prepare ({hostSampleRate, (juce::uint32)hostBlockSize, (juce::uint32)outputChannelCount});
+    bypassDelayLine->reset();
+}
+
+void PluginProcessor::updateProcessingRate() noexcept
+{
+    // Runs from prepareToPlay and on the audio thread: it only selects an
+    // oversampler built by prepareOversampling and allocates nothing.
+    const int32_t forceMode = GlobalSettings::globalForceOsMode().load();
+    const bool oversample = forceMode == 1   ? true
+                            : forceMode == 2 ? false
+                                             : parameterValueMirror.get (FixedParameter::oversampling) > 0.5f;
+
+    const auto setting = (int32_t)std::lround (GlobalSettings::globalOsFactor().load());
+    int32_t factor = 1;
+    if (oversample)
+        factor = (setting == 2 || setting == 4) ? setting : 2;
+    lastForceOsMode.store (forceMode);
+    lastOsFactor.store ((float)setting);
+
+    auto* oversampler = factor == 1 ? nullptr : oversamplers[factor == 2 ? 0 : 1].get();
+    if (oversampler == nullptr)
+        factor = 1; // not prepared yet: run at the host rate
+
+    // Voice-layer seam: Synth::setSampleRate (factor x hostSampleRate) and the
+    // output effect's rate go here; both must be sized for 4x up front.
+
+    int32_t latency = 0;
+    if (oversampler != nullptr)
+    {
+        oversampler->reset();
+        latency = (int32_t)std::lround (oversampler->getLatencyInSamples());
+    }
+    activeOversampler = oversampler;
+    oversamplingActive = oversampler != nullptr;
+    processingFactor = factor;
+
+    reportedLatency.store (latency);
+    if (bypassDelayLine != nullptr)
+    {
+        bypassDelayLine->setDelay ((double)latency);
+        bypassDelayLine->reset();
+    }
+
+    // The host is told on the message thread: at once when we are on it, else
+    // timer 9 picks it up (no message posting, no lock on the audio thread).
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        publishLatency();
+    else
+        hostRefreshPending.store (true, std::memory_order_release);
+}
+
+void PluginProcessor::publishLatency()
+{
+    setLatencySamples (reportedLatency.load());
+    updateHostDisplay (juce::AudioProcessorListener::ChangeDetails::getDefaultFlags());
+}
+
+//==============================================================================
+void PluginProcessor::clearUnusedOutputs (juce::AudioBuffer<float>& buffer) noexcept
+{
+    clearChannelsFrom (buffer, getTotalNumInputChannels());
+}
+
+void PluginProcessor::clearUnusedOutputs (juce::AudioBuffer<double>& buffer) noexcept
+{
+    clearChannelsFrom (buffer, getTotalNumInputChannels());
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    clearUnusedOutputs (buffer);
+    applyModMatrixChanges();
+
+    const int n = buffer.getNumSamples();
+    if (n == 0 || !prepared.load (std::memory_order_acquire))
+        return;
+
+    // A block larger than prepared is rendered in pieces of the prepared size.
+    for (int start = 0; start < n; start += hostBlockSize)
+    {
+        const int length = std::min (hostBlockSize, n - start);
+        juce::AudioBuffer<double> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        processSynthBlock (piece, midi, start);
+    }
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+    clearUnusedOutputs (buffer);
+    applyModMatrixChanges();
+
+    const int n = buffer.getNumSamples();
+    if (n == 0 || !prepared.load (std::memory_order_acquire))
+        return;
+
+    // The work buffer was sized in prepareToPlay; it is never enlarged here.
+    // Channels beyond it stay cleared.
+    const int channels = std::min (buffer.getNumChannels(), doubleWorkBuffer.getNumChannels());
+    const int pieceLength = std::min (hostBlockSize, doubleWorkBuffer.getNumSamples());
+    for (int start = 0; start < n; start += pieceLength)
+    {
+        const int length = std::min (pieceLength, n - start);
+        juce::AudioBuffer<double> piece (doubleWorkBuffer.getArrayOfWritePointers(), channels, 0, length);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const float* in = buffer.getReadPointer (ch, start);
+            double* out = piece.getWritePointer (ch);
+            for (int i = 0; i < length; ++i)
+                out[i] = (double)in[i];
+        }
+
+        processSynthBlock (piece, midi, start);
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const double* in = piece.getReadPointer (ch);
+            float* out = buffer.getWritePointer (ch, start);
+            for (int i = 0; i < length; ++i)
+                out[i] = (float)in[i];
+        }
+    }
+}
+
+void PluginProcessor::processSynthBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi,
+                                         int midiOffset) noexcept
+{
+    const int n = buffer.getNumSamples();
+
+    // 1. Host position: tempo and play state. No position counts as stopped.
+    bool playing = false;
+    if (auto* playHead = getPlayHead())
+    {
+        if (const auto position = playHead->getPosition())
+        {
+            playing = position->getIsPlaying();
+            double bpm = position->getBpm().orFallback (defaultBpm);
+            if (!std::isfinite (bpm))
+                bpm = defaultBpm;
+            bpm = juce::jlimit (minimumBpm, maximumBpm, bpm);
+            if (bpm != hostBpm)
+            {
+                hostBpm = bpm;
+                // Voice-layer seam: the Synth's tempo field and SynthEngine::setTempo (bpm).
+                for (const auto p : {FixedParameter::arpBpm, FixedParameter::lfo1Bpm, FixedParameter::lfo2Bpm})
+                    parameterChanged (Consts::parameterIds[(int)p], parameterValueMirror.get (p));
+            }
+        }
+    }
+    juce::ignoreUnused (playing);
+
+    // 2. Oversampling settings changed since the last block.
+    if (needsReprepare.exchange (false, std::memory_order_acq_rel))
+        updateProcessingRate();
+
+    // 3. Every parameter value set since the last block, on any thread.
+    applyPendingParameters();
+
+    // 4. MIDI. While bypassed nothing is queued, so un-bypassing plays no burst
+    // of stale events; entering bypass releases every note.
+    const bool bypassed = isBypassed();
+    if (bypassed && !wasBypassed)
+    {
+        // Voice-layer seam: release every note (Synth all-notes-off).
+    }
+    wasBypassed = bypassed;
+
+    if (!bypassed)
+    {
+        const int f = oversamplingActive ? processingFactor : 1;
+        for (const auto metadata : midi)
+        {
+            const int position = metadata.samplePosition - midiOffset;
+            if (position < 0 || position >= n || metadata.numBytes < 1 || metadata.numBytes > 3)
+                continue; // another piece's event, or system exclusive
+            juce::uint8 message[4] = {0, 0, 0, 0};
+            std::memcpy (message, metadata.data, (size_t)metadata.numBytes);
+            // Voice-layer seam: Synth::handleMidiMessage (message, position * f).
+            juce::ignoreUnused (message, f);
+        }
+    }
+
+    // 5. Bypass: the block stays as cleared.
+    if (bypassed)
+        return;
+
+    // 6. Render at the processing rate, output effect, output level, down-sample.
+    const juce::ScopedLock callbackLock (getCallbackLock());
+    const int channels = std::min (buffer.getNumChannels(), outputChannelCount);
+    if (channels < 1)
+        return;
+
+    juce::dsp::AudioBlock<double> hostBlock =
+        juce::dsp::AudioBlock<double> (buffer).getSubsetChannelBlock (0, (size_t)channels);
+    juce::dsp::AudioBlock<double> rendered = hostBlock;
+    const bool oversampled = oversamplingActive && activeOversampler != nullptr;
+    if (oversampled)
+    {
+        hostBlock.clear();
+        rendered = activeOversampler->processSamplesUp (hostBlock);
+    }
+
+    // Voice-layer seam: Synth::renderBlock (left, right, playing, m) writes the
+    // voices, then the output effect (plateUnit) processes the rendered
+    // channels. Until then the rendered block is silence.
+    rendered.clear();
+
+    // "VCA OUT" in dB, -12..+12.
+    const double gain = std::pow (10.0, (double)parameterValueMirror.get (FixedParameter::vcaOut) / 20.0);
+    rendered.multiplyBy (gain);
+
+    if (oversampled)
+        activeOversampler->processSamplesDown (hostBlock);
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    // Not called by the format clients (they drive our own Bypass parameter);
+    // delays the block by the reported latency, so a host bypass lines up.
+    juce::ScopedNoDenormals noDenormals;
+    if (bypassDelayLine == nullptr)
+        return;
+    const int channels = std::min (buffer.getNumChannels(), outputChannelCount);
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            bypassDelayLine->pushSample (ch, data[i]);
+            data[i] = bypassDelayLine->popSample (ch);
+        }
+    }
+}
+
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+    if (bypassDelayLine == nullptr)
+        return;
+    const int channels = std::min (buffer.getNumChannels(), outputChannelCount);
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        auto* data = buffer.getWritePointer (ch);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            bypassDelayLine->pushSample (ch, (double)data[i]);
+            data[i] = (float)bypassDelayLine->popSample (ch);
+        }
+    }
+}
+
+//==============================================================================
+void PluginProcessor::parameterChanged (const juce::String& parameterId, float newValue)
+{
+    const int index = parameterIndexOf (parameterId);
+    if (index < 0)
+        return;
+
+    // The editor re-sends "VCA OUT" with its mirror, which holds 0 dB while the
+    // knob is off: the parameter's own value is the tree's.
+    if (index == (int)FixedParameter::vcaOut)
+        newValue = parameterValues[(size_t)index]->load();
+
+    // Only a real change marks the preset modified; the re-sends of
+    // prepareToPlay and of a tempo change carry the value already seen.
+    const float previous = seenValues[(size_t)index].exchange (newValue);
+    if (previous != newValue && presetTimerRunning.load (std::memory_order_acquire))
+        parameterTouched.store (true, std::memory_order_release);
+
+    if (index >= numFixedParameters)
+    {
+        pendingParameters.markAmount (index - numFixedParameters);
+        return;
+    }
+
+    const auto p = static_cast<FixedParameter> (index);
+    const auto group = dispatchGroupOf (p);
+    if (group == DispatchGroup::none)
+        return; // InfoDump
+
+    float stored = newValue;
+    if (p == FixedParameter::vcaOut)
+    {
+        // While off the level is unity; switched back on it returns to the
+        // parameter's own value (the tree's, not the 0 dB the mirror held).
+        stored = isParameterActive (p) ? newValue : 0.0f;
+    }
+    parameterValueMirror.set (p, stored);
+
+    if (p == FixedParameter::oversampling)
+        needsReprepare.store (true, std::memory_order_release);
+
+    if (!isMirrorOnlyGroup (group))
+        pendingParameters.markGroup (group);
+    pendingParameters.markGroup (secondaryDispatchGroupOf (p));
+}
+
+void PluginProcessor::applyPendingParameters() noexcept
+{
+    for (int g = 0; g < numDispatchGroups; ++g)
+    {
+        const auto group = static_cast<DispatchGroup> (g);
+        if (!isMirrorOnlyGroup (group) && pendingParameters.takeGroup (group))
+            applyGroup (group);
+    }
+
+    for (int a = 0; a < numAmountParameters; ++a)
+    {
+        if (!pendingParameters.takeAmount (a))
+            continue;
+        const auto& route = amountRoutes[(size_t)a];
+        const float x = parameterValues[(size_t)(numFixedParameters + a)]->load() / 1000.0f;
+        applyModAmount (route.sourceIndex, route.targetIndex, curveModAmount (route.sourceIndex, route.targetIndex, x));
+    }
+}
+
+void PluginProcessor::applyGroup (DispatchGroup group) noexcept
+{
+    // Voice-layer seam: each group's Synth / SynthEngine / plateUnit setters,
+    // fed from engineValue() of its members. Audio thread only.
+    juce::ignoreUnused (group);
+}
+
+std::atomic<bool>* PluginProcessor::parameterActive (FixedParameter p) noexcept
+{
+    const int k = switchableKnobIndex (p);
+    return k < 0 ? nullptr : &parameterEnabled[(size_t)k];
+}
+
+bool PluginProcessor::isParameterActive (FixedParameter p) const noexcept
+{
+    const int k = switchableKnobIndex (p);
+    return k < 0 || parameterEnabled[(size_t)k].load (std::memory_order_acquire);
+}
+
+void PluginProcessor::setParameterActive (FixedParameter p, bool active)
+{
+    auto* flag = parameterActive (p);
+    if (flag == nullptr)
+        return;
+    flag->store (active, std::memory_order_release);
+    parameterChanged (Consts::parameterIds[(int)p], parameterValueMirror.get (p));
+}
+
+float PluginProcessor::engineValue (FixedParameter p) const noexcept
+{
+    const int k = switchableKnobIndex (p);
+    if (k >= 0 && !parameterEnabled[(size_t)k].load (std::memory_order_acquire))
+        return switchableKnobs[(size_t)k].offValue;
+    return parameterValueMirror.get (p);
+}
+
+//==============================================================================
+void PluginProcessor::startPresetModifiedTimer()
+{
+    presetTimerRunning.store (true, std::memory_order_release);
+    startTimer (presetModifiedTimerId, presetModifiedTimerMs);
+}
+
+void PluginProcessor::stopPresetModifiedTimer()
+{
+    stopTimer (presetModifiedTimerId);
+    presetTimerRunning.store (false, std::memory_order_release);
+}
+
+void PluginProcessor::timerCallback (int timerId)
+{
+    if (timerId == presetModifiedTimerId)
+    {
+        presetTimerRunning.store (true, std::memory_order_release);
+        if (parameterTouched.exchange (false))
+        {
+            setExtraProperty (true, Consts::redDotStateKey, Consts::extraTreeType);
+            presetModified.store (true);
+        }
+    }
+    else if (timerId == settingsTimerId)
+    {
+        const float osFactor = GlobalSettings::globalOsFactor().load();
+        if (osFactor != lastOsFactor.load())
+        {
+            lastOsFactor.store (osFactor);
+            needsReprepare.store (true, std::memory_order_release);
+        }
+        const int32_t forceMode = GlobalSettings::globalForceOsMode().load();
+        if (forceMode != lastForceOsMode.load())
+        {
+            lastForceOsMode.store (forceMode);
+            needsReprepare.store (true, std::memory_order_release);
+        }
+        if (hostRefreshPending.exchange (false, std::memory_order_acq_rel))
+            publishLatency();
+    }
+}
+
+//==============================================================================
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destination)
+{
+    StateCodec::encode (apvts.copyState(), destination);
+}
+
+void PluginProcessor::sanitiseLoadedState (juce::ValueTree& loaded) const
+{
+    for (int i = loaded.getNumChildren(); --i >= 0;)
+    {
+        auto child = loaded.getChild (i);
+        const bool namesParameter = parameterIndexOf (child.getProperty (idProperty).toString()) >= 0;
+
+        // The framework's tree connects a parameter to ANY child carrying its
+        // id; only PARAM children may drive parameters.
+        if (!child.hasType (paramType))
+        {
+            if (namesParameter)
+                loaded.removeChild (i, nullptr);
+            continue;
+        }
+
+        // A value that is not a finite number is ignored: the parameter then
+        // takes its default, as for a PARAM without a value.
+        if (child.hasProperty (valueProperty) && !std::isfinite ((double)child.getProperty (valueProperty)))
+            child.removeProperty (valueProperty, nullptr);
+    }
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    std::unique_ptr<juce::XmlElement> xml;
+    if (data != nullptr && sizeInBytes > 0)
+        xml = StateCodec::decode (data, (size_t)sizeInBytes);
+
+    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (Consts::productNameUpper) &&
+        xml->getNumChildElements() <= StateCodec::maximumRootChildren)
+    {
+        const auto loaded = juce::ValueTree::fromXml (*xml);
+        if (loaded.isValid())
+        {
+            // Our own type, whatever the letter case of the stored root.
+            juce::ValueTree state (Consts::productNameUpper);
+            state.copyPropertiesAndChildrenFrom (loaded, nullptr);
+            sanitiseLoadedState (state);
+
+            apvts.replaceState (state);
+            // Write the parameters' snapped values into the tree now, so the
+            // tree's own later flush records nothing in the undo history.
+            apvts.copyState();
+            undoManager.clearUndoHistory();
+        }
+    }
+
+    // Also after a rejected block: without the undo manager, so a load never
+    // leaves an undo step.
+    normaliseModMatrixState (getOrCreateModMatrixTree (nullptr));
+
+    routesDirty.store (true, std::memory_order_release);
+    stateRestored.store (true, std::memory_order_release);
+}
+
+juce::var PluginProcessor::getExtraProperty (const juce::String& key, const juce::String& childType) const
+{
+    return ExtraEntries::get (apvts.state, key, childType);
+}
+
+void PluginProcessor::setExtraProperty (const juce::var& value, const juce::String& key, const juce::String& childType)
+{
+    // An entry named like a parameter would drive that parameter on the next
+    // load (the tree connects by id alone); such keys are refused.
+    if (parameterIndexOf (key) >= 0)
+        return;
+    ExtraEntries::set (apvts.state, value, key, childType, &undoManager);
+}
+
+//==============================================================================
+void PluginProcessor::saveDefaultEditorSize (float width, float height)
+{
+    const auto presets = presetFolder.findPresetFiles();
+
+    juce::File file;
+    for (const auto& candidate : presets)
+        if (PresetFolder::isDefaultPresetName (candidate) && candidate.getParentDirectory() == presetFolder.getRoot())
+            file = candidate;
+    if (file == juce::File())
+        return;
+
+    juce::MemoryBlock block;
+    if (!StateCodec::readFile (file, block))
+        return;
+    auto xml = StateCodec::decode (block.getData(), block.getSize());
+    if (xml == nullptr)
+        return;
+
+    if (xml->getTagName().equalsIgnoreCase (Consts::productNameUpper))
+    {
+        bool widthFound = false, heightFound = false;
+        for (auto* child : xml->getChildWithTagNameIterator (Consts::extraTreeType))
+        {
+            const auto key = child->getStringAttribute (idProperty);
+            if (key == Consts::widthKey)
+            {
+                child->setAttribute (valueProperty, (double)width);
+                widthFound = true;
+            }
+            else if (key == Consts::heightKey)
+            {
+                child->setAttribute (valueProperty, (double)height);
+                heightFound = true;
+            }
+        }
+        // The size the user chose, also when the entries were missing.
+        const auto addEntry = [&xml] (const juce::String& key, float value)
+        {
+            auto* entry = xml->createNewChildElement (Consts::extraTreeType);
+            entry->setAttribute (idProperty, key);
+            entry->setAttribute (valueProperty, (double)value);
+        };
+        if (!widthFound)
+            addEntry (Consts::widthKey, width);
+        if (!heightFound)
+            addEntry (Consts::heightKey, height);
+    }
+
+    juce::MemoryBlock out;
+    StateCodec::encode (*xml, out);
+    juce::TemporaryFile temporary (file);
+    if (temporary.getFile().replaceWithData (out.getData(), out.getSize()))
+        temporary.overwriteTargetFileWithTemporary();
+}
+
+//==============================================================================
+juce::ValueTree PluginProcessor::findModMatrixTree() const
+{
+    return apvts.state.getChildWithName (Consts::modMatrixTreeType);
+}
+
+juce::ValueTree PluginProcessor::getOrCreateModMatrixTree (juce::UndoManager* undo)
+{
+    auto modMatrix = findModMatrixTree();
+    if (!modMatrix.isValid())
+    {
+        modMatrix = juce::ValueTree (Consts::modMatrixTreeType);
+        apvts.state.appendChild (modMatrix, undo);
+    }
+    return modMatrix;
+}
+
+juce::var PluginProcessor::getLastModSource() const
+{
+    const auto modMatrix = findModMatrixTree();
+    return modMatrix.isValid() ? modMatrix.getProperty (Consts::lastSourceProperty) : juce::var();
+}
+
+void PluginProcessor::setLastModSource (const juce::String& source)
+{
+    getOrCreateModMatrixTree (&undoManager).setProperty (Consts::lastSourceProperty, source, &undoManager);
+}
+
+void PluginProcessor::setModConnection (const juce::String& source, const juce::String& target, bool connected)
+{
+    auto modMatrix = getOrCreateModMatrixTree (&undoManager);
+    const auto s = sanitiseForId (source);
+    const auto t = sanitiseForId (target);
+
+    auto group = modMatrix.getChildWithProperty (Consts::modSourceProperty, s);
+    if (!group.isValid())
+    {
+        group = juce::ValueTree (Consts::modSourceTreeType);
+        group.setProperty (Consts::modSourceProperty, s, &undoManager);
+        modMatrix.appendChild (group, &undoManager);
+    }
+    group.setProperty (Consts::modConnectionPrefix + t, connected, &undoManager);
+
+    const int i = Consts::modSourceNames.indexOf (source);
+    const int j = Consts::modTargetNames.indexOf (target);
+    if (i >= 0 && j >= 0)
+        routeConnectionFlags[(size_t)routeFlagIndex (i, j)].store (isModConnected (source, target),
+                                                                   std::memory_order_release);
+}
+
+bool PluginProcessor::isModConnected (const juce::String& source, const juce::String& target) const
+{
+    const auto modMatrix = findModMatrixTree();
+    if (!modMatrix.isValid())
+        return false;
+    const auto group = modMatrix.getChildWithProperty (Consts::modSourceProperty, sanitiseForId (source));
+    if (!group.isValid())
+        return false;
+    return (bool)group.getProperty (Consts::modConnectionPrefix + sanitiseForId (target), false);
+}
+
+juce::StringArray PluginProcessor::getConnectedTargets (const juce::String& source) const
+{
+    juce::StringArray targets;
+    for (const auto& target : modRouteTable.getTargetsForSource (source))
+        if (isModConnected (source, target))
+            targets.add (target);
+    return targets;
+}
+
+juce::StringArray PluginProcessor::getUnconnectedTargets (const juce::String& source) const
+{
+    juce::StringArray targets;
+    for (const auto& target : modRouteTable.getTargetsForSource (source))
+        if (!isModConnected (source, target))
+            targets.add (target);
+    return targets;
+}
+
+std::vector<PluginProcessor::RouteAmount> PluginProcessor::getConnectedRoutes (const juce::String& source) const
+{
+    std::vector<RouteAmount> routes;
+    const int i = Consts::modSourceNames.indexOf (source);
+    for (const auto& target : modRouteTable.getTargetsForSource (source))
+        if (getRouteConnectionFlag (i, Consts::modTargetNames.indexOf (target)))
+            routes.push_back ({target, getModAmount (source, target)});
+    return routes;
+}
+
+std::vector<PluginProcessor::RouteAmount> PluginProcessor::getUnconnectedRoutes (const juce::String& source) const
+{
+    std::vector<RouteAmount> routes;
+    const int i = Consts::modSourceNames.indexOf (source);
+    for (const auto& target : modRouteTable.getTargetsForSource (source))
+        if (!getRouteConnectionFlag (i, Consts::modTargetNames.indexOf (target)))
+            routes.push_back ({target, getModAmount (source, target)});
+    return routes;
+}
+
+float PluginProcessor::getModAmount (const juce::String& source, const juce::String& target) const
+{
+    const int index = parameterIndexOf (ModAmountParameterId (source, target));
+    return index >= numFixedParameters ? parameterValues[(size_t)index]->load() : 0.0f;
+}
+
+bool PluginProcessor::getRouteConnectionFlag (int sourceIndex, int targetIndex) const noexcept
+{
+    if (sourceIndex < 0 || sourceIndex >= numModSourceKeys || targetIndex < 0 || targetIndex >= numModTargetKeys)
+        return false;
+    return routeConnectionFlags[(size_t)routeFlagIndex (sourceIndex, targetIndex)].load (std::memory_order_acquire);
+}
+
+void PluginProcessor::normaliseModMatrixState (juce::ValueTree modMatrix)
+{
+    // Of several groups for one of our 13 sources, the first wins; the later
+    // ones go, flags and all. Unrecognised children stay untouched.
+    std::array<bool, numModSourceKeys> seen{};
+    for (int c = 0; c < modMatrix.getNumChildren();)
+    {
+        const auto src = modMatrix.getChild (c).getProperty (Consts::modSourceProperty).toString();
+        int recognised = -1;
+        for (int i = 0; i < numModSourceKeys; ++i)
+            if (src == sourceIds[(size_t)i])
+                recognised = i;
+
+        if (recognised >= 0 && seen[(size_t)recognised])
+        {
+            modMatrix.removeChild (c, nullptr);
+            continue;
+        }
+        if (recognised >= 0)
+            seen[(size_t)recognised] = true;
+        ++c;
+    }
+    refreshRouteConnectionFlags();
+}
+
+void PluginProcessor::refreshRouteConnectionFlags()
+{
+    const auto modMatrix = findModMatrixTree();
+    for (int i = 0; i < numModSourceKeys; ++i)
+    {
+        const auto group = modMatrix.isValid()
+                               ? modMatrix.getChildWithProperty (Consts::modSourceProperty, sourceIds[(size_t)i])
+                               : juce::ValueTree();
+        for (int j = 0; j < numModTargetKeys; ++j)
+        {
+            const bool on = group.isValid() && (bool)group.getProperty (connectionIds[(size_t)j], false);
+            routeConnectionFlags[(size_t)routeFlagIndex (i, j)].store (on, std::memory_order_release);
+        }
+    }
+}
+
+float PluginProcessor::curveModAmount (int sourceIndex, int targetIndex, float amount) noexcept
+{
+    static const int lfo1 = sourceIndexOf (ModSourceId::lfo1);
+    static const int lfo2 = sourceIndexOf (ModSourceId::lfo2);
+    const bool lfo = sourceIndex == lfo1 || sourceIndex == lfo2;
+    const auto target = targetIndex >= 0 && targetIndex < numModTargetKeys
+                            ? modTargetIdByTargetIndex[(size_t)targetIndex]
+                            : ModTargetId::none;
+    const bool pitch = target == ModTargetId::masterTune || target == ModTargetId::vco1Tune ||
+                       target == ModTargetId::vco2Tune || target == ModTargetId::vco3Tune;
+    if (!lfo || !pitch)
+        return amount;
+    const float magnitude = std::pow (std::abs (amount), 1.5f);
+    return amount < 0.0f ? -magnitude : magnitude;
+}
+
+void PluginProcessor::applyModMatrixChanges() noexcept
+{
+    if (!routesDirty.exchange (false, std::memory_order_acq_rel))
+        return;
+
+    // Every allowed route, sources in key order, connected before unconnected.
+    numRouteCommands = 0;
+    for (int i = 1; i < numModSourceKeys; ++i)
+    {
+        for (const bool connectedPass : {true, false})
+        {
+            for (const auto& route : routesBySourceIndex[(size_t)i])
+            {
+                if (getRouteConnectionFlag (i, route.targetIndex) != connectedPass)
+                    continue;
+                const float a = parameterValues[(size_t)(numFixedParameters + route.amountIndex)]->load() / 1000.0f;
+                applyModRoute (i, route.targetIndex, curveModAmount (i, route.targetIndex, a), connectedPass);
+            }
+        }
+    }
+}
+
+void PluginProcessor::applyModRoute (int sourceIndex, int targetIndex, float amount, bool connect) noexcept
+{
+    if (sourceIndex < 0 || sourceIndex >= numModSourceKeys || targetIndex < 0 || targetIndex >= numModTargetKeys)
+        return;
+    const auto sid = modSourceIdBySourceIndex[(size_t)sourceIndex];
+    const auto tid = modTargetIdByTargetIndex[(size_t)targetIndex];
+    // Voice-layer seam: Synth::setModulationConnection (sid, tid, amount,
+    // connect), then Synth::setModulationAmount (sid, tid, amount).
+    if (numRouteCommands < (int)routeCommands.size())
+        routeCommands[(size_t)numRouteCommands++] = {sid, tid, amount, connect};
+}
+
+void PluginProcessor::applyModAmount (int sourceIndex, int targetIndex, float amount) noexcept
+{
+    if (sourceIndex < 0 || sourceIndex >= numModSourceKeys || targetIndex < 0 || targetIndex >= numModTargetKeys)
+        return;
+    // Voice-layer seam: Synth::setModulationAmount (sid, tid, amount); a route
+    // not connected in the Synth keeps its state.
+    juce::ignoreUnused (modSourceIdBySourceIndex[(size_t)sourceIndex], modTargetIdByTargetIndex[(size_t)targetIndex],
+                        amount);
+}

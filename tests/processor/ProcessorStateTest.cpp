@@ -1,0 +1,330 @@
+#include "ProcessorTestSupport.h"
+#include "processor/StateCodec.h"
+
+#include <random>
+
+using namespace ProcessorTestSupport;
+
+namespace
+{
+juce::MemoryBlock stateOf (PluginProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+void load (PluginProcessor& p, const juce::MemoryBlock& block)
+{
+    p.setStateInformation (block.getData(), (int)block.getSize());
+}
+
+juce::MemoryBlock blockOf (const juce::String& xmlText)
+{
+    auto xml = juce::parseXML (xmlText);
+    juce::MemoryBlock block;
+    if (xml != nullptr)
+        StateCodec::encode (*xml, block);
+    return block;
+}
+
+// A block around any text, bypassing our own XML writer.
+juce::MemoryBlock rawBlockOf (const juce::String& text)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    out.writeInt (0x21324356);
+    out.writeInt ((int)text.getNumBytesAsUTF8());
+    out << text;
+    out.writeByte (0);
+    out.flush();
+    return block;
+}
+
+// Every parameter away from its default, every allowed route on, extras set.
+void makeEverythingNonDefault (PluginProcessor& p)
+{
+    for (const auto& id : p.getParameterIdList())
+    {
+        auto* parameter = p.getValueTreeState().getParameter (id);
+        const float d = parameter->getDefaultValue();
+        if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
+            parameter->setValueNotifyingHost (d > 0.5f ? 0.0f : 1.0f);
+        else
+            parameter->setValueNotifyingHost (std::abs (d - 0.37f) < 0.2f ? 0.81f : 0.37f);
+    }
+    for (const auto& source : p.getModRouteTable())
+        for (const auto& route : source.routes)
+            p.setModConnection (source.source, route.target, true);
+    p.setLastModSource ("LFO2");
+    p.setExtraProperty (1200.0, Consts::widthKey, Consts::extraTreeType);
+    p.setExtraProperty ("Bass/Deep", Consts::presetNameKey, Consts::extraTreeType);
+    p.setExtraProperty (2, Consts::vcoSwitchOptionKey, Consts::extraTreeType);
+}
+} // namespace
+
+using ProcessorStateTest = ProcessorTest;
+
+TEST_F (ProcessorStateTest, RoundTripIntoAFreshProcessorIsExact)
+{
+    PluginProcessor source;
+    makeEverythingNonDefault (source);
+    const auto saved = stateOf (source);
+
+    PluginProcessor fresh;
+    for (size_t i = 0; i < allValues (fresh).size(); ++i)
+        ASSERT_NE (allValues (fresh)[i], allValues (source)[i]) << source.getParameterIdList()[(int)i];
+
+    load (fresh, saved);
+    EXPECT_EQ (allValues (fresh), allValues (source));
+    EXPECT_EQ (stateOf (fresh), saved);
+
+    for (const auto& s : source.getModRouteTable())
+        EXPECT_EQ (fresh.getConnectedTargets (s.source), s.targets) << s.source;
+    EXPECT_EQ (fresh.getLastModSource().toString(), "LFO2");
+    EXPECT_EQ (fresh.getExtraProperty (Consts::presetNameKey, Consts::extraTreeType).toString(), "Bass/Deep");
+    EXPECT_EQ ((double)fresh.getExtraProperty (Consts::widthKey, Consts::extraTreeType), 1200.0);
+    EXPECT_TRUE (fresh.stateRestored.load());
+    EXPECT_TRUE (fresh.routesDirty.load());
+}
+
+TEST_F (ProcessorStateTest, BlockIsTheFrameworksBinaryXml)
+{
+    PluginProcessor p;
+    const auto block = stateOf (p);
+    ASSERT_GT (block.getSize(), 9u);
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), 0x21324356u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32)block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    // The framework reads what we write, and we read what it writes.
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int)block.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "TAVRO");
+    EXPECT_EQ (xml->getNumChildElements() >= PluginProcessor::numParameters, true);
+    juce::MemoryBlock theirs;
+    juce::AudioProcessor::copyXmlToBinary (*xml, theirs);
+    EXPECT_EQ (theirs, block);
+}
+
+TEST_F (ProcessorStateTest, CorpusOfBadBlocksNeverChangesParametersOrCrashes)
+{
+    PluginProcessor donor;
+    makeEverythingNonDefault (donor);
+    const auto good = stateOf (donor);
+
+    std::vector<juce::MemoryBlock> unchanged;
+    unchanged.emplace_back();                   // empty
+    unchanged.emplace_back (good.getData(), 8); // header only
+    unchanged.push_back (blockOf ("<OTHERSYNTH><PARAM id=\"ol_tvr_vcf1freq_s\" value=\"5\"/></OTHERSYNTH>"));
+    {
+        juce::MemoryBlock wrongMagic (good);
+        static_cast<char*> (wrongMagic.getData())[0] ^= 0x55;
+        unchanged.push_back (wrongMagic);
+    }
+    std::mt19937 random (1234);
+    for (int i = 0; i < 20; ++i)
+    {
+        juce::MemoryBlock garbage ((size_t)(random() % 4096 + 1));
+        for (size_t b = 0; b < garbage.getSize(); ++b)
+            static_cast<juce::uint8*> (garbage.getData())[b] = (juce::uint8)random();
+        unchanged.push_back (garbage);
+        // Garbage after a valid header and length.
+        juce::MemoryBlock framed (good.getData(), 8);
+        framed.append (garbage.getData(), garbage.getSize());
+        unchanged.push_back (framed);
+    }
+    {
+        // Nested far deeper than the parser's recursion should be trusted with.
+        juce::MemoryOutputStream deep;
+        deep << "<TAVRO>";
+        for (int i = 0; i < 100000; ++i)
+            deep << "<a>";
+        unchanged.push_back (rawBlockOf (deep.toString()));
+    }
+    {
+        // Larger than the cap.
+        juce::MemoryBlock huge (good);
+        huge.setSize (StateCodec::maximumBlockSize + 16, true);
+        unchanged.push_back (huge);
+    }
+
+    PluginProcessor p;
+    const auto before = allValues (p);
+    for (const auto& block : unchanged)
+    {
+        p.routesDirty.store (false);
+        p.stateRestored.store (false);
+        load (p, block);
+        ASSERT_EQ (allValues (p), before);
+        EXPECT_TRUE (p.routesDirty.load());
+        EXPECT_TRUE (p.stateRestored.load());
+        EXPECT_TRUE (p.findModMatrixTree().isValid());
+    }
+
+    // Truncated at every 64th byte: whatever survives, every value is sane.
+    for (size_t size = 0; size < good.getSize(); size += 64)
+    {
+        juce::MemoryBlock truncated (good.getData(), size);
+        load (p, truncated);
+        for (const auto& id : p.getParameterIdList())
+        {
+            const auto* parameter = p.getValueTreeState().getParameter (id);
+            const float v = valueOf (p, id);
+            ASSERT_TRUE (std::isfinite (v)) << id;
+            ASSERT_GE (v, parameter->getNormalisableRange().start) << id;
+            ASSERT_LE (v, parameter->getNormalisableRange().end) << id;
+        }
+    }
+}
+
+TEST_F (ProcessorStateTest, WrongRootCreatesEmptyModMatrixAndKeepsParameters)
+{
+    PluginProcessor p;
+    p.getValueTreeState().state.removeChild (p.findModMatrixTree(), nullptr);
+    ASSERT_FALSE (p.findModMatrixTree().isValid());
+    setParameter (p, idOf (FixedParameter::vcf1Freq), 500.0f);
+
+    load (p, blockOf ("<NOTTAVRO><PARAM id=\"ol_tvr_vcf1freq_s\" value=\"50\"/></NOTTAVRO>"));
+    EXPECT_FLOAT_EQ (valueOf (p, idOf (FixedParameter::vcf1Freq)), 500.0f);
+    EXPECT_TRUE (p.findModMatrixTree().isValid());
+    EXPECT_EQ (p.findModMatrixTree().getNumChildren(), 0);
+    EXPECT_FALSE (p.getUndoManager().canUndo());
+}
+
+TEST_F (ProcessorStateTest, RootNameIsComparedIgnoringCaseAndStoredAsOurs)
+{
+    PluginProcessor p;
+    load (p, blockOf ("<tavro><PARAM id=\"ol_tvr_vcf1freq_s\" value=\"50\"/></tavro>"));
+    EXPECT_FLOAT_EQ (valueOf (p, idOf (FixedParameter::vcf1Freq)), 50.0f);
+    EXPECT_EQ (p.getValueTreeState().state.getType().toString(), "TAVRO");
+}
+
+TEST_F (ProcessorStateTest, NonFiniteValuesAndForeignChildrenDoNotDriveParameters)
+{
+    PluginProcessor p;
+    setParameter (p, idOf (FixedParameter::vcf1Res), 0.5f);
+    load (p, blockOf ("<TAVRO>"
+                      "<PARAM id=\"ol_tvr_vcf1freq_s\" value=\"nan\"/>"
+                      "<PARAM id=\"ol_tvr_vcf2freq_s\" value=\"inf\"/>"
+                      "<PARAM id=\"ol_tvr_vcf1res_s\" value=\"1e999\"/>"
+                      "<PARAM id=\"ol_tvr_plate_s\" value=\"40\"/>"
+                      "<EXTRA id=\"ol_tvr_bypass_b\" value=\"1\"/>"
+                      "<MODMATRIX id=\"ol_tvr_output_s\" value=\"12\"/>"
+                      "</TAVRO>"));
+
+    const auto defaultOf = [&p] (FixedParameter f)
+    {
+        auto* parameter = p.getValueTreeState().getParameter (idOf (f));
+        return parameter->convertFrom0to1 (parameter->getDefaultValue());
+    };
+    for (const auto f : {FixedParameter::vcf1Freq, FixedParameter::vcf2Freq, FixedParameter::vcf1Res})
+    {
+        EXPECT_TRUE (std::isfinite (valueOf (p, idOf (f))));
+        EXPECT_FLOAT_EQ (valueOf (p, idOf (f)), defaultOf (f)) << idOf (f);
+    }
+    EXPECT_FLOAT_EQ (valueOf (p, idOf (FixedParameter::plate)), 40.0f);
+    EXPECT_FLOAT_EQ (valueOf (p, idOf (FixedParameter::bypass)), 0.0f);
+    EXPECT_FLOAT_EQ (valueOf (p, idOf (FixedParameter::vcaOut)), 0.0f);
+}
+
+TEST_F (ProcessorStateTest, HugeExtraListIsRefusedAndALongOneAccepted)
+{
+    const auto withExtras = [] (int count, int plate)
+    {
+        juce::MemoryOutputStream text;
+        text << "<TAVRO><PARAM id=\"ol_tvr_plate_s\" value=\"" << plate << "\"/>";
+        for (int i = 0; i < count; ++i)
+            text << "<EXTRA id=\"k" << i << "\" value=\"" << i << "\"/>";
+        text << "</TAVRO>";
+        return rawBlockOf (text.toString());
+    };
+
+    PluginProcessor p;
+    const auto huge = withExtras (60000, 30);
+    ASSERT_LT (huge.getSize(), StateCodec::maximumBlockSize);
+    const auto before = allValues (p);
+    load (p, huge);
+    EXPECT_EQ (allValues (p), before);
+
+    load (p, withExtras (2000, 30));
+    EXPECT_FLOAT_EQ (valueOf (p, idOf (FixedParameter::plate)), 30.0f);
+    EXPECT_EQ ((int)p.getExtraProperty ("k1999", Consts::extraTreeType), 1999);
+}
+
+TEST_F (ProcessorStateTest, LoadClearsUndoHistoryAndLeavesNoStep)
+{
+    PluginProcessor donor;
+    donor.getValueTreeState().state.removeChild (donor.findModMatrixTree(), nullptr);
+    setParameter (donor, idOf (FixedParameter::vcf1Freq), 123.45f); // off the 0.01 grid after skew
+    const auto withoutMatrix = stateOf (donor);
+
+    PluginProcessor p;
+    p.setModConnection ("LFO1", "VCO1 Tune", true);
+    p.setExtraProperty (900, Consts::widthKey, Consts::extraTreeType);
+    ASSERT_TRUE (p.getUndoManager().canUndo());
+
+    load (p, withoutMatrix);
+    EXPECT_FALSE (p.getUndoManager().canUndo());
+    EXPECT_TRUE (p.findModMatrixTree().isValid());
+
+    // The tree's own later flush of parameter values records nothing either.
+    juce::MemoryBlock ignored;
+    p.getStateInformation (ignored);
+    EXPECT_FALSE (p.getUndoManager().canUndo());
+}
+
+TEST_F (ProcessorStateTest, ExtraEntries)
+{
+    PluginProcessor p;
+    EXPECT_EQ (p.getExtraProperty (Consts::vcfSwitchOptionKey, Consts::extraTreeType).toString(), "INVALID");
+
+    p.setExtraProperty (900, Consts::vcfSwitchOptionKey, Consts::extraTreeType);
+    EXPECT_EQ ((int)p.getExtraProperty (Consts::vcfSwitchOptionKey, Consts::extraTreeType), 900);
+    p.setExtraProperty (2, Consts::vcfSwitchOptionKey, Consts::extraTreeType);
+    EXPECT_EQ ((int)p.getExtraProperty (Consts::vcfSwitchOptionKey, Consts::extraTreeType), 2);
+
+    int count = 0;
+    for (const auto& child : p.getValueTreeState().state)
+        count += child.hasType (Consts::extraTreeType) && child["id"].toString() == Consts::vcfSwitchOptionKey;
+    EXPECT_EQ (count, 1);
+
+    // An entry named like a parameter would drive it at the next load.
+    p.setExtraProperty (1, idOf (FixedParameter::bypass), Consts::extraTreeType);
+    EXPECT_EQ (p.getExtraProperty (idOf (FixedParameter::bypass), Consts::extraTreeType).toString(), "INVALID");
+}
+
+TEST_F (ProcessorStateTest, ModifiedMarkerOnlyForRealChangesWhileTimerRuns)
+{
+    PluginProcessor p;
+    const auto freq = idOf (FixedParameter::vcf1Freq);
+
+    setParameter (p, freq, 300.0f);
+    EXPECT_FALSE (p.parameterTouched.load()) << "timer 0 not running";
+
+    p.startPresetModifiedTimer();
+    p.prepareToPlay (44100.0, 256); // re-sends every value
+    EXPECT_FALSE (p.parameterTouched.load()) << "re-sends are not changes";
+
+    TestPlayHead head;
+    head.bpm = 97.0;
+    p.setPlayHead (&head);
+    juce::AudioBuffer<double> buffer (2, 256);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    EXPECT_DOUBLE_EQ (p.getHostBpm(), 97.0);
+    EXPECT_FALSE (p.parameterTouched.load()) << "tempo re-sends are not changes";
+
+    setParameter (p, freq, 400.0f);
+    EXPECT_TRUE (p.parameterTouched.load());
+    p.timerCallback (PluginProcessor::presetModifiedTimerId);
+    EXPECT_TRUE (p.presetModified.load());
+    EXPECT_FALSE (p.parameterTouched.load());
+    EXPECT_TRUE ((bool)p.getExtraProperty (Consts::redDotStateKey, Consts::extraTreeType));
+
+    p.stopPresetModifiedTimer();
+    setParameter (p, freq, 500.0f);
+    EXPECT_FALSE (p.parameterTouched.load());
+    p.setPlayHead (nullptr);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "processor/Consts.h"
+#include "processor/GlobalSettings.h"
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Shared pieces of the processor tests: the message loop, a clean presets
+// root and settings, and plain-value access to parameters.
+namespace ProcessorTestSupport
+{
+inline juce::File presetsRoot()
+{
+    return PresetFolder().getRoot();
+}
+
+inline void setParameter (PluginProcessor& p, const juce::String& id, float plainValue)
+{
+    auto* parameter = p.getValueTreeState().getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+}
+
+inline float valueOf (PluginProcessor& p, const juce::String& id)
+{
+    return p.getValueTreeState().getRawParameterValue (id)->load();
+}
+
+inline std::vector<float> allValues (PluginProcessor& p)
+{
+    std::vector<float> values;
+    for (const auto& id : p.getParameterIdList())
+        values.push_back (valueOf (p, id));
+    return values;
+}
+
+inline juce::String idOf (FixedParameter p)
+{
+    return specOf (p).id;
+}
+
+// A play head that reports what the test sets; no position when absent.
+struct TestPlayHead : juce::AudioPlayHead
+{
+    bool hasPosition = true;
+    bool playing = false;
+    juce::Optional<double> bpm;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (!hasPosition)
+            return {};
+        PositionInfo info;
+        info.setIsPlaying (playing);
+        info.setBpm (bpm);
+        return info;
+    }
+};
+
+// Each test starts with the message loop running, no presets, no settings
+// file and the process-wide settings at their defaults.
+class ProcessorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        presetsRoot().deleteRecursively();
+        GlobalSettings::globalSettingsFile().deleteFile();
+        GlobalSettings::globalOsFactor().store (2.0f);
+        GlobalSettings::globalForceOsMode().store (0);
+    }
+
+    void TearDown() override
+    {
+        GlobalSettings::globalOsFactor().store (2.0f);
+        GlobalSettings::globalForceOsMode().store (0);
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+};
+} // namespace ProcessorTestSupport
