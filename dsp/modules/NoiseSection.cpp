@@ -100,10 +100,21 @@ double NoiseSection::nextSample() noexcept
 // ---------------------------------------------------------------------------
 // Set-up
 
-void NoiseSection::prepare (double sampleRate, int blockSize)
+namespace
+{
+// About one second of samples, a whole number of blocks and never less than one.
+int32_t segmentLength (float rate, int32_t blockSize) noexcept
+{
+    return std::max (1, static_cast<int32_t> (std::trunc (rate / static_cast<float> (blockSize)))) * blockSize;
+}
+} // namespace
+
+void NoiseSection::prepare (double sampleRate, int blockSize, double maxSampleRate)
 {
     bs = std::clamp (blockSize, 1, maxBlockSize);
     const auto size = static_cast<size_t> (bs);
+    const double largest = std::max (ModuleSampleRate::clamp (sampleRate), ModuleSampleRate::clamp (maxSampleRate));
+    allocateSegmentBuffers (segmentLength (static_cast<float> (largest), bs));
 
     lowpassHz = 18000.0f;
     lowpassQ = 0.707f;
@@ -153,9 +164,10 @@ void NoiseSection::setSampleRate (double sampleRate)
     if (rate == fs)
         return;
 
-    // About one second of samples, a whole number of blocks and never less than one.
-    segLen = std::max (1, static_cast<int32_t> (std::trunc (rate / static_cast<float> (bs)))) * bs;
-    allocateSegmentBuffers();
+    if (capacitySegLen == 0) // not prepared yet: nothing runs, so sizing here is safe
+        allocateSegmentBuffers (segmentLength (rate, bs));
+    segLen = std::min (segmentLength (rate, bs), capacitySegLen);
+    clearSegmentBuffers();
 
     reciprocal = 1.0f / rate;
     fs = rate;
@@ -183,10 +195,19 @@ void NoiseSection::setSampleRate (double sampleRate)
     dcOneMinusA = 1.0 - dcA;
 }
 
-void NoiseSection::allocateSegmentBuffers()
+void NoiseSection::allocateSegmentBuffers (int32_t capacitySegment)
 {
-    randomTable.assign (static_cast<size_t> (bs + segLen), 0.0);
-    gradient.assign (static_cast<size_t> (historyBlocks * bs + segLen), 0.0);
+    capacitySegLen = capacitySegment;
+    randomTable.assign (static_cast<size_t> (bs + capacitySegLen), 0.0);
+    gradient.assign (static_cast<size_t> (historyBlocks * bs + capacitySegLen), 0.0);
+}
+
+// Zeroes the part of the segment buffers the present rate uses and rewinds
+// the readers, so the next process regenerates.
+void NoiseSection::clearSegmentBuffers() noexcept
+{
+    std::fill_n (randomTable.begin(), bs + segLen, 0.0);
+    std::fill_n (gradient.begin(), historyBlocks * bs + segLen, 0.0);
     resetReadPositions();
 }
 
@@ -200,6 +221,7 @@ void NoiseSection::reset()
 {
     prepared = 0;
     fs = 0.0f;
+    capacitySegLen = 0;
     nullPort.data = nullptr;
     std::vector<float>().swap (nullBuffer);
     std::vector<double>().swap (randomTable);
@@ -441,7 +463,7 @@ void NoiseSection::renderPink() noexcept
 
 double NoiseSection::gradientNoise (double q) const noexcept
 {
-    const auto size = static_cast<int64_t> (randomTable.size());
+    const auto size = static_cast<int64_t> (bs + segLen);
     const auto i0 = static_cast<int64_t> (q);
     const int64_t i1 = i0 + 1;
     const double f = q - static_cast<double> (i0);

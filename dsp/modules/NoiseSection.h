@@ -11,12 +11,18 @@
 // The synth's noise source: once per chunk it renders a block of filtered
 // noise for each of the sixteen voices. One logistic generator, the buffer of
 // gradient noise and the filter settings are shared; type, filters and
-// output are per voice. Audio thread only after prepare; buffers are
-// allocated by prepare and by a change of sample rate.
+// output are per voice. Audio thread only after prepare; every buffer is
+// allocated by prepare, sized for the largest rate the section may later
+// run at, so a change of sample rate (which may come on the audio thread
+// after an oversampling change) only re-initialises.
 class NoiseSection
 {
 public:
     static constexpr int numVoices = 16;
+
+    // The highest processing rate prepare sizes the segment buffers for by
+    // default: a 384 kHz host rate with four-fold oversampling.
+    static constexpr double largestPreparedRate = 384000.0 * 4.0;
 
     // Type codes; the engine maps its noise types 0..3 to 7, 8, 9, 11.
     static constexpr int32_t whiteCode = 7;
@@ -49,8 +55,13 @@ public:
     NoiseSection (const NoiseSection&) = delete;
     NoiseSection& operator= (const NoiseSection&) = delete;
 
-    // Rates outside the sane range are clamped (see ModuleSampleRate).
-    void prepare (double sampleRate, int blockSize);
+    // Rates outside the sane range are clamped (see ModuleSampleRate). The
+    // segment buffers are sized for the larger of sampleRate and
+    // maxSampleRate; at a later rate above that the segment (normally about
+    // a second of noise) is shortened to what fits, so the noise repeats
+    // sooner but nothing is allocated.
+    void prepare (double sampleRate, int blockSize, double maxSampleRate = largestPreparedRate);
+    // Allocates nothing once prepared.
     void setSampleRate (double sampleRate);
     void reset();
 
@@ -79,7 +90,9 @@ public:
     float getSampleRateFactor() const noexcept { return sampleRateFactor; }
     int32_t getBlockSize() const noexcept { return bs; }
     int32_t getSegmentLength() const noexcept { return segLen; }
-    size_t getGradientBufferSize() const noexcept { return gradient.size(); }
+    // Samples of the gradient-noise buffer in use at the present rate: 17 bs + segLen.
+    size_t getGradientBufferSize() const noexcept { return static_cast<size_t> (17 * bs + segLen); }
+    size_t getGradientBufferCapacity() const noexcept { return gradient.size(); }
     bool isInUse() const noexcept { return users.isInUse(); }
     const OutputPort* outputPort (int voice) const noexcept;
     int32_t getNoiseType (int voice) const noexcept;
@@ -130,7 +143,8 @@ private:
     static bool validVoice (int voice) noexcept { return voice >= 0 && voice < numVoices; }
     static double limit (double v) noexcept;
     double nextSample() noexcept;
-    void allocateSegmentBuffers();
+    void allocateSegmentBuffers (int32_t capacitySegment);
+    void clearSegmentBuffers() noexcept;
     void resetReadPositions() noexcept;
     void sumInputs() noexcept;
     void renderWhite() noexcept;
@@ -151,6 +165,7 @@ private:
     double c = 0.0, c2 = 0.0; // half sample period and its square
     int32_t bs = 1;
     int32_t segLen = 1;
+    int32_t capacitySegLen = 0; // the longest segment the buffers hold
 
     double x = 0.1; // generator state
     double r = generatorBase;
