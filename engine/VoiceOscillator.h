@@ -80,6 +80,8 @@ public:
     void setGain (float linearGain) noexcept; // stored only: the engine's level stage is what is heard
     // Key sync: phase 0, and the next sample is skipped.
     void keySyncReset() noexcept;
+    // Fresh per-note pitch offsets, drawn at every note-on.
+    void newNoteOffset() noexcept { unit.newNoteOffset(); }
 
     void releaseBuffers() noexcept;
 

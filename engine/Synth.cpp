@@ -1,0 +1,911 @@
+#include "engine/Synth.h"
+
+#include "engine/MidiDecoder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr int osc1 = 0, osc2 = 1, osc3 = 2;
+
+// Engine targets served by the units: which unit, which input.
+struct UnitInput
+{
+    int oscillator = -1; // 0..2, or -1
+    int filter = -1;     // 0..1, or -1
+    int input = -1;
+};
+
+UnitInput unitInputOf (int target) noexcept
+{
+    using VO = VoiceOscillator;
+    using VF = VoiceFilter;
+    switch (target)
+    {
+        case 0:
+            return {-1, 0, VF::audioInput};
+        case 1:
+            return {-1, 0, VF::cutoffInput};
+        case 2:
+            return {-1, 0, VF::resonanceInput};
+        case 4:
+            return {-1, 1, VF::audioInput};
+        case 5:
+            return {-1, 1, VF::cutoffInput};
+        case 6:
+            return {-1, 1, VF::resonanceInput};
+        case 8:
+            return {osc1, -1, VO::pitchInput};
+        case 9:
+            return {osc1, -1, VO::linearFmInput};
+        case 10:
+            return {osc1, -1, VO::pwmInput};
+        case 11:
+            return {osc1, -1, VO::waveInput};
+        case 12:
+            return {osc1, -1, VO::amplitudeInput};
+        case 13:
+            return {osc1, -1, VO::syncInput};
+        case 14:
+            return {osc1, -1, VO::triggerInput};
+        case 15:
+            return {osc2, -1, VO::pitchInput};
+        case 16:
+            return {osc2, -1, VO::pwmInput};
+        case 17:
+            return {osc2, -1, VO::waveInput};
+        case 18:
+            return {osc2, -1, VO::amplitudeInput};
+        case 19:
+            return {osc2, -1, VO::syncInput};
+        case 20:
+            return {osc2, -1, VO::triggerInput};
+        case 21:
+            return {osc3, -1, VO::pitchInput};
+        case 22:
+            return {osc3, -1, VO::triggerInput};
+        default:
+            return {};
+    }
+}
+
+constexpr int masterTuneTarget = 61;
+constexpr bool isUnitTarget (int t) noexcept
+{
+    return (t >= 0 && t <= 22 && t != 3 && t != 7) || t == masterTuneTarget;
+}
+constexpr bool isUnitSource (int s) noexcept
+{
+    return s >= 5 && s <= 11;
+}
+
+// Engine ids of the fixed routes.
+constexpr int srcEg2 = 3, srcVco1 = 5, srcVco2 = 6, srcVco3 = 7, srcVco1Cycle = 8, srcVcf1 = 10, srcVcf2 = 11;
+constexpr int srcKeyboard = 12, srcPitchBend = 17, srcVco1Level = 19, srcVco2Level = 20, srcVco3Level = 21;
+constexpr int srcFm = 22, srcKeyTracking = 27, srcVcf1Env = 28, srcVcf2Env = 29;
+constexpr int tgtVcf1Audio = 0, tgtVcf1Cutoff = 1, tgtVcf2Audio = 4, tgtVcf2Cutoff = 5;
+constexpr int tgtVco1Pitch = 8, tgtVco1Linear = 9, tgtVco2Pitch = 15, tgtVco2Sync = 19, tgtVco3Pitch = 21;
+constexpr int tgtLeftVcf1 = 27, tgtLeftVcf2 = 28, tgtRightVcf1 = 30, tgtRightVcf2 = 31;
+
+// Switches 0..5: which level stage into which filter.
+constexpr int switchSource[6] = {srcVco1Level, srcVco1Level, srcVco2Level, srcVco2Level, srcVco3Level, srcVco3Level};
+constexpr int switchTarget[6] = {tgtVcf1Audio, tgtVcf2Audio, tgtVcf1Audio, tgtVcf2Audio, tgtVcf1Audio, tgtVcf2Audio};
+
+constexpr double rangeFactors[6] = {0.125, 0.25, 0.5, 1.0, 2.0, 4.0};
+// Poly mode gives each unison pair a slightly different spread.
+constexpr double polyGroupFactors[8] = {1.0, 0.92, 0.84, 0.96, 0.88, 0.76, 0.94, 0.82};
+
+bool isFiniteValue (double v) noexcept
+{
+    return std::isfinite (v);
+}
+int clampIndex (int v, int lo, int hi) noexcept
+{
+    return std::clamp (v, lo, hi);
+}
+} // namespace
+
+Synth::Synth()
+{
+    for (auto& voice : envelopeSettings)
+        for (auto& env : voice)
+            env = {0.01f, 0.1f, 0.8f, 0.2f};
+    voiceDetune.fill (1.0);
+    engine = std::make_unique<SynthEngine>();
+    for (int v = 0; v < numVoices; ++v)
+        for (int o = 0; o < numOscillators; ++o)
+            oscillators[(size_t)o][(size_t)v] = std::make_unique<VoiceOscillator>();
+    for (int v = 0; v < numVoices; ++v)
+        for (int f = 0; f < numFilters; ++f)
+            filters[(size_t)f][(size_t)v] = std::make_unique<VoiceFilter>();
+}
+
+Synth::~Synth() = default;
+
+VoiceOscillator& Synth::getOscillator (int o, int v) noexcept
+{
+    return *oscillators[(size_t)clampIndex (o, 0, 2)][(size_t)clampIndex (v, 0, numVoices - 1)];
+}
+
+VoiceFilter& Synth::getFilter (int f, int v) noexcept
+{
+    return *filters[(size_t)clampIndex (f, 0, 1)][(size_t)clampIndex (v, 0, numVoices - 1)];
+}
+
+//==============================================================================
+// Set-up
+
+void Synth::prepare (double rate)
+{
+    if (!(rate > 0.0) || !isFiniteValue (rate))
+        rate = 44100.0;
+    modeGain = activeModeGain = 1.0;
+    follow = false;
+
+    engine->prepare (rate, 1, 1);
+    chunkSize = engine->getMaxBlockSize();
+
+    vcf1Frequency = vcf2Frequency = followReference = 500.0;
+    for (int v = 0; v < numVoices; ++v)
+        for (int e = 0; e < 3; ++e)
+            engine->configureEnvelope (e, v, 0, 0, 0, 1.8f, 0.02f, 0.02f, 0.0001f);
+
+    for (auto& row : requested)
+        row.fill (false);
+    for (auto& row : applied)
+        row.fill (false);
+    oscillatorToFilter.fill (false);
+    serialRoute = vcf1ToOutput = vcf2ToOutput = keyboardToVco2 = fmToPitch = fmToLinear = false;
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        for (int o = 0; o < numOscillators; ++o)
+            getOscillator (o, v).init (rate, v, o + 1);
+        for (int f = 0; f < numFilters; ++f)
+            getFilter (f, v).init (rate, chunkSize);
+    }
+
+    rangeFactor.fill (1.0);
+    tuneRatio.fill (1.0);
+    vco2TuneMemory = 0.0;
+    masterTuneRatio = 1.0;
+    voiceDetune.fill (1.0);
+    voicesPerNote = 1;
+    playingMode = 3;
+    unisonDetune = 0.0;
+
+    // The default patch of every voice.
+    for (int t : {tgtVco1Pitch, tgtVco3Pitch, tgtVco2Pitch})
+        addFixedRoute (t == tgtVco2Pitch ? &keyboardToVco2 : nullptr, t, srcKeyboard, ModRouteMap::bipolarKind,
+                       ModRouteMap::keyboardScale);
+    for (int t : {tgtVco1Pitch, tgtVco3Pitch, tgtVco2Pitch})
+        addFixedRoute (nullptr, t, srcPitchBend, ModRouteMap::bipolarKind, pitchBendDefaultRange);
+    addFixedRoute (nullptr, 23, srcVco1, 0, 1.0);
+    addFixedRoute (nullptr, 24, srcVco3, 0, 1.0);
+    addFixedRoute (nullptr, tgtVco2Sync, srcVco1Cycle, 0, 1.0);
+    addFixedRoute (nullptr, 25, srcVco2, 0, 1.0);
+    addFixedRoute (nullptr, 26, srcVco2, 0, 1.0);
+    addFixedRoute (nullptr, 37, srcEg2, ModRouteMap::unipolarKind, 1.0);
+    addFixedRoute (nullptr, tgtVcf1Cutoff, srcVcf1Env, ModRouteMap::unipolarKind, ModRouteMap::envelopeScale);
+    addFixedRoute (nullptr, 38, srcEg2, ModRouteMap::unipolarKind, 1.0);
+    addFixedRoute (nullptr, tgtVcf2Cutoff, srcVcf2Env, ModRouteMap::unipolarKind, ModRouteMap::envelopeScale);
+    addFixedRoute (nullptr, tgtVcf1Cutoff, srcKeyTracking, ModRouteMap::bipolarKind, 0.0);
+    addFixedRoute (nullptr, tgtVcf2Cutoff, srcKeyTracking, ModRouteMap::bipolarKind, 0.0);
+    for (int sw : {0, 4, 2})
+        addFixedRoute (&oscillatorToFilter[(size_t)sw], switchTarget[sw], switchSource[sw], 0, 1.0);
+    addFixedRoute (&vcf1ToOutput, tgtLeftVcf1, srcVcf1, 0, 1.0);
+    addFixedRoute (nullptr, tgtRightVcf1, srcVcf1, 0, 1.0);
+
+    for (int o = 0; o < numOscillators; ++o)
+        recompute (o);
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        voiceLeft[(size_t)v] = engine->acquireSourceBuffer (0, v);
+        voiceRight[(size_t)v] = engine->acquireSourceBuffer (1, v);
+    }
+
+    previousPlaying = false;
+    sustainState = false;
+    sampleRate = rate;
+    renderer.prepare (rate, chunkSize);
+    mixLeft.fill (0.0f);
+    mixRight.fill (0.0f);
+
+    noteRing.clear();
+    pendingEvents.clear();
+    resetRequested.store (false);
+    prepared = true;
+}
+
+void Synth::setSampleRate (double rate)
+{
+    if (!(rate > 0.0) || !isFiniteValue (rate))
+        return;
+    engine->setSampleRate (rate);
+    for (auto& row : oscillators)
+        for (auto& o : row)
+            o->setSampleRate (rate);
+    for (auto& row : filters)
+        for (auto& f : row)
+            f->setSampleRate (rate);
+    sampleRate = rate;
+    renderer.setSampleRate (rate);
+}
+
+void Synth::freeBuffers()
+{
+    engine->resetAll();
+    for (auto& row : oscillators)
+        for (auto& o : row)
+            o->releaseBuffers();
+    for (auto& row : filters)
+        for (auto& f : row)
+            f->releaseBuffers();
+    renderer.freeBuffers();
+    prepared = false;
+}
+
+//==============================================================================
+// MIDI
+
+void Synth::handleMidiMessage (const uint8_t* data, int samplePosition)
+{
+    using Kind = MidiDecoder::Kind;
+    const auto m = MidiDecoder::decode (data);
+    switch (m.kind)
+    {
+        case Kind::noteOn:
+            if (keySync)
+                for (auto& o : oscillators[osc2])
+                    o->keySyncReset();
+            activeModeGain = modeGain;
+            pendingEvents.add ({m.note, m.velocity, samplePosition, m.channel, -1, false});
+            break;
+        case Kind::noteOff:
+            pendingEvents.add ({m.note, 0, samplePosition, m.channel, -1, false});
+            break;
+        case Kind::releaseAll:
+            pendingEvents.add ({-1, 0, samplePosition, m.channel, -1, false});
+            break;
+        case Kind::sustain:
+            pendingEvents.add ({-1, 0, samplePosition, m.channel, m.pedalDown ? 1 : 0, false});
+            break;
+        case Kind::modWheel:
+            engine->setModWheel (m.value, NoteEvent::anyChannel);
+            break;
+        case Kind::expression:
+            engine->setExpression (m.value, NoteEvent::anyChannel);
+            break;
+        case Kind::polyPressure:
+            engine->setPolyPressure (m.value, m.note, NoteEvent::anyChannel);
+            break;
+        case Kind::channelPressure:
+            engine->setChannelPressure (m.value, NoteEvent::anyChannel);
+            break;
+        case Kind::pitchBend:
+            engine->setPitchBend (m.value, NoteEvent::anyChannel);
+            break;
+        case Kind::ignored:
+            break;
+    }
+}
+
+void Synth::queueNoteEvent (int note, int gate, int channel, int velocity)
+{
+    noteRing.push (note, gate, channel, velocity);
+}
+
+void Synth::applyPendingEvent (const PendingEventList::Event& e)
+{
+    const int gate = e.velocity > 0 ? 1 : 0;
+    if (e.sustain != -1)
+    {
+        sustainState = e.sustain != 0;
+        engine->setSustain (sustainState);
+        if (!e.releaseAll)
+            return;
+    }
+    queueNoteEvent (e.releaseAll ? -1 : e.note, e.releaseAll ? 0 : gate, e.channel, e.releaseAll ? 0 : e.velocity);
+}
+
+//==============================================================================
+// Rendering
+
+void Synth::renderBlock (double* left, double* right, bool playing, int numSamples)
+{
+    if (!playing && previousPlaying)
+        queueNoteEvent (-1, 0, -1, 0);
+    previousPlaying = playing;
+
+    if (numSamples > 0 && left != nullptr)
+        renderer.render (*this, left, right, numSamples, static_cast<float> (activeModeGain));
+
+    // Events after the last chunk that started in this block wait for the
+    // next chunk; nothing reaches the engine before it, so applying them now
+    // is the same as carrying them over.
+    while (pendingEvents.hasNext())
+        applyPendingEvent (pendingEvents.takeNext());
+    pendingEvents.finishBlock();
+}
+
+void Synth::renderEngineChunk (int32_t chunkStart, double* left, double* right) noexcept
+{
+    // Every event up to the chunk's first sample takes effect in this chunk,
+    // however the host cuts its blocks.
+    while (pendingEvents.hasNextAtOrBefore (chunkStart))
+        applyPendingEvent (pendingEvents.takeNext());
+    processNoteRing (left, right);
+}
+
+void Synth::performVoiceReset()
+{
+    noteRing.clear();
+    engine->resetVoices();
+    for (auto& row : oscillators)
+        for (auto& o : row)
+            o->reset();
+    for (auto& row : filters)
+        for (auto& f : row)
+            f->reset();
+}
+
+void Synth::processNoteRing (double* left, double* right)
+{
+    if (resetRequested.exchange (false))
+        performVoiceReset();
+
+    while (!noteRing.empty())
+    {
+        const auto e = noteRing.pop();
+        if (e.gate == 1)
+        {
+            for (auto& row : oscillators)
+                for (auto& o : row)
+                    o->newNoteOffset();
+            if (e.note >= 0 && e.note <= 127)
+                engine->handleNoteEvent ({e.note, 1, e.velocity, e.channel});
+        }
+        else if (e.note >= -1 && e.note <= 127)
+            engine->handleNoteEvent ({e.note, 0, e.velocity, e.channel});
+    }
+
+    engine->tick();
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        engine->processVoiceModulation (v);
+        const bool active = v == 0 || engine->isVoiceActive (v);
+        engine->setNoiseVoiceActive (v, active);
+        for (auto& row : oscillators)
+            row[(size_t)v]->beginChunk (active);
+        for (auto& row : filters)
+            row[(size_t)v]->beginChunk (active);
+    }
+
+    engine->processNoise();
+
+    for (int v = 0; v < numVoices; ++v)
+    {
+        for (auto& row : oscillators)
+            row[(size_t)v]->render();
+        followFilter (v);
+        getFilter (0, v).render();
+        getFilter (1, v).render();
+        engine->processVoiceOutput (v);
+    }
+
+    mixLeft.fill (0.0f);
+    mixRight.fill (0.0f);
+    for (int v = 0; v < numVoices; ++v)
+    {
+        if (!engine->isVoiceSounding (v))
+            continue;
+        const auto* l = voiceLeft[(size_t)v];
+        const auto* r = voiceRight[(size_t)v];
+        if (l == nullptr || r == nullptr)
+            continue;
+        for (int i = 0; i < chunkSize; ++i)
+        {
+            mixLeft[(size_t)i] += l->valueAt (i);
+            mixRight[(size_t)i] += r->valueAt (i);
+        }
+    }
+
+    engine->endBlock();
+
+    for (int i = 0; i < chunkSize; ++i)
+    {
+        left[i] = static_cast<double> (mixLeft[(size_t)i] * voiceMixLevel);
+        right[i] = static_cast<double> (mixRight[(size_t)i] * voiceMixLevel);
+    }
+}
+
+void Synth::followFilter (int v)
+{
+    auto& vcf2 = getFilter (1, v);
+    if (!follow)
+    {
+        vcf2.setExternalCutoff (false);
+        return;
+    }
+    const auto& vcf1 = getFilter (0, v);
+    vcf2.setExternalCutoff (true);
+    for (int i = 0; i < chunkSize; ++i)
+    {
+        const double c1 = vcf1.hasExternalCutoff() ? VoiceFilter::externalCutoffReading : vcf1.readCutoff (i);
+        vcf2.writeCutoff (i, std::clamp (c1 - followReference + vcf2Frequency, 20.0, 20000.0));
+    }
+}
+
+float Synth::getEnvelopeSetting (int voice, int envelope, int field) const noexcept
+{
+    return envelopeSettings[(size_t)clampIndex (voice, 0, numVoices - 1)][(size_t)clampIndex (envelope, 0, 2)]
+                           [(size_t)clampIndex (field, 0, 3)];
+}
+
+//==============================================================================
+// Route operations
+
+const OutputPort* Synth::getSourceBuffer (int source, int v)
+{
+    switch (source)
+    {
+        case srcVco1:
+        case srcVco2:
+        case srcVco3:
+            return getOscillator (source - srcVco1, v).getOutput (VoiceOscillator::audioOutput);
+        case srcVco1Cycle:
+        case srcVco1Cycle + 1:
+            return getOscillator (source - srcVco1Cycle, v).getOutput (VoiceOscillator::cycleStartOutput);
+        case srcVcf1:
+        case srcVcf2:
+            return getFilter (source - srcVcf1, v).getOutput();
+        default:
+            return engine->acquireSourceBuffer (source, v);
+    }
+}
+
+void Synth::clearTarget (int source, int v)
+{
+    switch (source)
+    {
+        case srcVco1:
+        case srcVco2:
+        case srcVco3:
+            getOscillator (source - srcVco1, v).releaseOutput (VoiceOscillator::audioOutput);
+            break;
+        case srcVco1Cycle:
+        case srcVco1Cycle + 1:
+            getOscillator (source - srcVco1Cycle, v).releaseOutput (VoiceOscillator::cycleStartOutput);
+            break;
+        case srcVcf1:
+        case srcVcf2:
+            getFilter (source - srcVcf1, v).releaseOutput();
+            break;
+        default:
+            engine->releaseSourceBuffer (source, v);
+            break;
+    }
+}
+
+void Synth::connect (int target, int source, int32_t slot, const OutputPort* port, int v, int32_t kind)
+{
+    if (!isUnitTarget (target))
+    {
+        engine->connectMapped (target, source, slot, port, v, kind);
+        return;
+    }
+    if (target == masterTuneTarget)
+    {
+        for (int o = 0; o < numOscillators; ++o)
+            getOscillator (o, v).connect (VoiceOscillator::pitchInput, port, source + slot + routeKeyBank, kind);
+        return;
+    }
+    const auto u = unitInputOf (target);
+    if (u.oscillator >= 0)
+        getOscillator (u.oscillator, v).connect (u.input, port, source + slot, kind);
+    else if (u.filter >= 0)
+        getFilter (u.filter, v).connect (u.input, port, source + slot, kind);
+}
+
+void Synth::disconnect (int target, int source, int32_t slot, int v)
+{
+    if (!isUnitTarget (target))
+    {
+        engine->disconnectMapped (target, source, slot, v);
+        return;
+    }
+    if (target == masterTuneTarget)
+    {
+        for (int o = 0; o < numOscillators; ++o)
+            getOscillator (o, v).disconnect (VoiceOscillator::pitchInput, source + slot + routeKeyBank);
+        return;
+    }
+    const auto u = unitInputOf (target);
+    if (u.oscillator >= 0)
+        getOscillator (u.oscillator, v).disconnect (u.input, source + slot);
+    else if (u.filter >= 0)
+        getFilter (u.filter, v).disconnect (u.input, source + slot);
+}
+
+void Synth::setConnectionAmount (int target, int source, int32_t slot, double amount, int v)
+{
+    const auto a = static_cast<float> (amount);
+    if (!isUnitTarget (target))
+    {
+        engine->setRouteAmount (target, source, slot, a, v);
+        return;
+    }
+    if (target == masterTuneTarget)
+    {
+        for (int o = 0; o < numOscillators; ++o)
+            getOscillator (o, v).setConnectionAmount (a, VoiceOscillator::pitchInput, source + slot + routeKeyBank);
+        return;
+    }
+    const auto u = unitInputOf (target);
+    if (u.oscillator >= 0)
+        getOscillator (u.oscillator, v).setConnectionAmount (a, u.input, source + slot);
+    else if (u.filter >= 0)
+        getFilter (u.filter, v).setConnectionAmount (a, u.input, source + slot);
+}
+
+void Synth::addFixedRoute (bool* flag, int target, int source, int32_t kind, double amount)
+{
+    if (flag != nullptr && *flag)
+        return;
+    for (int v = 0; v < numVoices; ++v)
+    {
+        connect (target, source, 0, getSourceBuffer (source, v), v, kind);
+        setConnectionAmount (target, source, 0, amount, v);
+    }
+    if (flag != nullptr)
+        *flag = true;
+}
+
+void Synth::removeFixedRoute (bool* flag, int target, int source)
+{
+    if (flag != nullptr && !*flag)
+        return;
+    for (int v = 0; v < numVoices; ++v)
+    {
+        disconnect (target, source, 0, v);
+        clearTarget (source, v);
+    }
+    if (flag != nullptr)
+        *flag = false;
+}
+
+void Synth::setFixedAmount (int target, int source, double amount)
+{
+    if (!isFiniteValue (amount))
+        return;
+    for (int v = 0; v < numVoices; ++v)
+        setConnectionAmount (target, source, 0, amount, v);
+}
+
+//==============================================================================
+// Setters
+
+void Synth::recompute (int o)
+{
+    for (int v = 0; v < numVoices; ++v)
+        getOscillator (o, v).setTargetFrequency (
+            static_cast<float> (referenceFrequency * rangeFactor[(size_t)o] * tuneRatio[(size_t)o] * masterTuneRatio *
+                                voiceDetune[(size_t)v]));
+}
+
+void Synth::setOscillatorRange (int oscillator, int index)
+{
+    const int o = clampIndex (oscillator, 0, 2);
+    const int i = clampIndex (index, 0, 5);
+    engine->setOscillatorRange (o, i);
+    rangeFactor[(size_t)o] = rangeFactors[i];
+    recompute (o);
+}
+
+void Synth::setOscillatorTune (int oscillator, double ratio)
+{
+    if (!isFiniteValue (ratio) || ratio <= 0.0)
+        return;
+    const int o = clampIndex (oscillator, 0, 2);
+    if (o == osc2)
+        vco2TuneMemory = ratio;
+    engine->setOscillatorTune (o, static_cast<float> (ratio));
+    tuneRatio[(size_t)o] = ratio;
+    recompute (o);
+}
+
+void Synth::setOscillatorGain (int oscillator, double dB)
+{
+    if (!isFiniteValue (dB))
+        return;
+    const int o = clampIndex (oscillator, 0, 2);
+    engine->setOscillatorLevel (o, static_cast<float> (dB));
+    for (auto& u : oscillators[(size_t)o])
+        u->setGain (static_cast<float> (std::pow (10.0, dB / 20.0)));
+}
+
+void Synth::setOscillatorEnabled (int oscillator, bool on)
+{
+    for (auto& u : oscillators[(size_t)clampIndex (oscillator, 0, 2)])
+        u->setEnabled (on);
+}
+
+void Synth::setOscillatorWidth (int oscillator, double width)
+{
+    if (!isFiniteValue (width))
+        return;
+    const int o = clampIndex (oscillator, 0, 2);
+    engine->setOscillatorWidth (o, static_cast<float> (width));
+    for (auto& u : oscillators[(size_t)o])
+        u->setWidth (static_cast<float> (width));
+}
+
+void Synth::setOscillatorWave (int oscillator, double wave)
+{
+    if (!isFiniteValue (wave))
+        return;
+    const int o = clampIndex (oscillator, 0, 2);
+    engine->setOscillatorWave (o, static_cast<float> (wave));
+    for (auto& u : oscillators[(size_t)o])
+        u->setWave (static_cast<float> (wave));
+}
+
+void Synth::setOscillatorTrigger (int oscillator, bool sync, bool trigger)
+{
+    const int o = clampIndex (oscillator, 1, 2); // VCO2 or VCO3
+    for (auto& u : oscillators[(size_t)o])
+    {
+        u->setHardSync (sync);
+        u->setTrigger (trigger);
+    }
+}
+
+void Synth::setOscillatorKeyboardOff (int, bool off)
+{
+    // Three semitones down: VCO2 then sits at 220 Hz times its range.
+    tuneRatio[osc2] = off ? std::pow (semitone, -3.0) : vco2TuneMemory;
+    engine->setOscillatorTune (osc2, static_cast<float> (tuneRatio[osc2]));
+    recompute (osc2);
+    engine->setOscillatorKeyboardOff (osc2, off);
+    if (off)
+        removeFixedRoute (&keyboardToVco2, tgtVco2Pitch, srcKeyboard);
+    else
+        addFixedRoute (&keyboardToVco2, tgtVco2Pitch, srcKeyboard, ModRouteMap::bipolarKind,
+                       ModRouteMap::keyboardScale);
+}
+
+void Synth::setFrequencyModulation (int mode, double amount)
+{
+    if (!isFiniteValue (amount))
+        return;
+    engine->setFrequencyModulation (mode, static_cast<float> (amount));
+    // The FM level stage feeds VCO1's pitch (X-MOD) or its linear FM (LIN).
+    constexpr double fmScale = 48.0;
+    if (mode == 0)
+    {
+        addFixedRoute (&fmToPitch, tgtVco1Pitch, srcFm, ModRouteMap::bipolarKind, fmScale);
+        removeFixedRoute (&fmToLinear, tgtVco1Linear, srcFm);
+    }
+    else if (mode == 1)
+    {
+        addFixedRoute (&fmToLinear, tgtVco1Linear, srcFm, ModRouteMap::bipolarKind, fmScale);
+        removeFixedRoute (&fmToPitch, tgtVco1Pitch, srcFm);
+    }
+}
+
+bool Synth::getRoutingSwitch (int routingSwitch) const noexcept
+{
+    if (routingSwitch == 6)
+        return serialRoute;
+    return routingSwitch >= 0 && routingSwitch < 6 && oscillatorToFilter[(size_t)routingSwitch];
+}
+
+void Synth::setRoutingSwitch (int routingSwitch, bool on)
+{
+    const int sw = clampIndex (routingSwitch, 0, numRoutingSwitches - 1);
+    if (sw < 6)
+    {
+        if (on)
+            addFixedRoute (&oscillatorToFilter[(size_t)sw], switchTarget[sw], switchSource[sw], 0, 1.0);
+        else
+            removeFixedRoute (&oscillatorToFilter[(size_t)sw], switchTarget[sw], switchSource[sw]);
+    }
+    else if (on != serialRoute)
+    {
+        // VCF1 moves between the voice output and VCF2's input.
+        if (on)
+        {
+            if (vcf1ToOutput)
+            {
+                removeFixedRoute (&vcf1ToOutput, tgtLeftVcf1, srcVcf1);
+                removeFixedRoute (nullptr, tgtRightVcf1, srcVcf1);
+            }
+            addFixedRoute (&serialRoute, tgtVcf2Audio, srcVcf1, 0, 1.0);
+        }
+        else
+            removeFixedRoute (&serialRoute, tgtVcf2Audio, srcVcf1);
+    }
+    updateFilterOutputs();
+}
+
+void Synth::updateFilterOutputs()
+{
+    const bool anyIntoVcf2 = oscillatorToFilter[1] || oscillatorToFilter[3] || oscillatorToFilter[5] || serialRoute;
+    if (anyIntoVcf2 && !vcf2ToOutput)
+    {
+        addFixedRoute (&vcf2ToOutput, tgtLeftVcf2, srcVcf2, 0, 1.0);
+        addFixedRoute (nullptr, tgtRightVcf2, srcVcf2, 0, 1.0);
+    }
+    else if (!anyIntoVcf2 && vcf2ToOutput)
+    {
+        removeFixedRoute (&vcf2ToOutput, tgtLeftVcf2, srcVcf2);
+        removeFixedRoute (nullptr, tgtRightVcf2, srcVcf2);
+    }
+
+    const bool anyIntoVcf1 = oscillatorToFilter[0] || oscillatorToFilter[2] || oscillatorToFilter[4];
+    const bool vcf1Wanted = anyIntoVcf1 && !serialRoute;
+    if (vcf1Wanted && !vcf1ToOutput)
+    {
+        addFixedRoute (&vcf1ToOutput, tgtLeftVcf1, srcVcf1, 0, 1.0);
+        addFixedRoute (nullptr, tgtRightVcf1, srcVcf1, 0, 1.0);
+    }
+    else if (!vcf1Wanted && vcf1ToOutput)
+    {
+        removeFixedRoute (&vcf1ToOutput, tgtLeftVcf1, srcVcf1);
+        removeFixedRoute (nullptr, tgtRightVcf1, srcVcf1);
+    }
+}
+
+void Synth::setFilter (int filter, int type, double frequency, double resonance, double keyTracking,
+                       double envelopeAmount, double pan)
+{
+    if (!isFiniteValue (frequency) || !isFiniteValue (resonance) || !isFiniteValue (keyTracking) ||
+        !isFiniteValue (envelopeAmount) || !isFiniteValue (pan))
+        return;
+    const int f = clampIndex (filter, 0, 1);
+    const int t = clampIndex (type, 0, 4);
+    (f == 0 ? vcf1Frequency : vcf2Frequency) = frequency;
+    engine->setFilter (f, t, (float)frequency, (float)resonance, (float)keyTracking, (float)envelopeAmount, (float)pan);
+    for (auto& u : filters[(size_t)f])
+        u->setParameters ((float)frequency, (float)resonance, t, 1.0f);
+    const int cutoff = f == 0 ? tgtVcf1Cutoff : tgtVcf2Cutoff;
+    setFixedAmount (cutoff, f == 0 ? srcVcf1Env : srcVcf2Env, ModRouteMap::envelopeScale);
+    setFixedAmount (cutoff, srcKeyTracking, keyTracking * ModRouteMap::keyboardScale);
+    engine->setPan (f, (float)pan);
+}
+
+void Synth::setFilterFollow (bool on)
+{
+    if (on && !follow)
+        followReference = vcf1Frequency;
+    follow = on;
+}
+
+void Synth::setEnvelope (int envelope, double attack, double decay, double sustain, double release)
+{
+    if (!isFiniteValue (attack) || !isFiniteValue (decay) || !isFiniteValue (sustain) || !isFiniteValue (release))
+        return;
+    const int e = clampIndex (envelope, 0, 2);
+    for (int v = 0; v < numVoices; ++v)
+    {
+        envelopeSettings[(size_t)v][(size_t)e] = {(float)attack, (float)decay, (float)sustain, (float)release};
+        engine->setEnvelope (e, v, (float)attack, (float)decay, (float)sustain, (float)release, 0);
+    }
+}
+
+void Synth::setPlayingMode (int mode, int perNote, double gain)
+{
+    if (!isFiniteValue (gain))
+        return;
+    modeGain = gain;
+    const int m = clampIndex (mode, 0, 5);
+    const int n = clampIndex (perNote, 1, numVoices);
+    engine->setPlayingMode (m, n);
+    playingMode = m;
+    voicesPerNote = n;
+    if (n != 1)
+        setUnisonDetune (unisonDetune);
+    else
+        for (int v = 0; v < numVoices; ++v)
+            setVoiceDetuneRatio (v, 1.0);
+}
+
+void Synth::setUnisonDetune (double amount)
+{
+    if (!isFiniteValue (amount))
+        return;
+    unisonDetune = amount;
+    const int n = voicesPerNote;
+    if (n - 1 < 1)
+        return;
+    const double p = std::pow (amount, static_cast<double> (1.4f));
+    for (int g = 0; g * n < numVoices; ++g)
+    {
+        const double fg = playingMode == 3 ? polyGroupFactors[g % 8] : 1.0;
+        for (int i = 0; i < n && g * n + i < numVoices; ++i)
+        {
+            const double cents = ((2.0 * i / (n - 1)) - 1.0) * (20.0 * p) * fg;
+            setVoiceDetuneRatio (g * n + i, std::pow (semitone, cents / 100.0));
+        }
+    }
+}
+
+void Synth::setMasterTune (double semitones)
+{
+    if (!isFiniteValue (semitones))
+        return;
+    engine->setMasterTune ((float)semitones);
+    masterTuneRatio = std::pow (semitone, semitones);
+    for (int o = 0; o < numOscillators; ++o)
+        recompute (o);
+}
+
+void Synth::setPitchBendRange (double semitones)
+{
+    for (int t : {tgtVco1Pitch, tgtVco2Pitch, tgtVco3Pitch})
+        setFixedAmount (t, srcPitchBend, semitones);
+}
+
+void Synth::setVoiceDetuneRatio (int voice, double ratio)
+{
+    if (!isFiniteValue (ratio) || ratio <= 0.0)
+        return;
+    const int v = clampIndex (voice, 0, numVoices - 1);
+    engine->setVoiceDetune (v, (float)ratio);
+    voiceDetune[(size_t)v] = ratio;
+    for (int o = 0; o < numOscillators; ++o)
+        getOscillator (o, v).setTargetFrequency (static_cast<float> (referenceFrequency * rangeFactor[(size_t)o] *
+                                                                     tuneRatio[(size_t)o] * masterTuneRatio * ratio));
+}
+
+bool Synth::isMatrixRouteApplied (int sourceId, int targetId) const noexcept
+{
+    return sourceId >= 0 && sourceId < ModRouteMap::numSources && targetId >= 0 && targetId < ModRouteMap::numTargets &&
+           applied[(size_t)sourceId][(size_t)targetId];
+}
+
+void Synth::setModulationConnection (int sourceId, int targetId, double amount, bool connectRoute)
+{
+    if (sourceId < 0 || targetId < 0 || sourceId >= ModRouteMap::numSources || targetId >= ModRouteMap::numTargets)
+        return;
+    const int t = ModRouteMap::engineTargetOf (targetId);
+    const int s = ModRouteMap::engineSourceOf (sourceId);
+    if (t < 0 || s < 0)
+        return;
+    const double scaled = ModRouteMap::scaleModulationAmount (t, isFiniteValue (amount) ? amount : 0.0);
+    const int32_t kind = ModRouteMap::routeKind (s);
+    requested[(size_t)sourceId][(size_t)targetId] = connectRoute;
+    bool& isApplied = applied[(size_t)sourceId][(size_t)targetId];
+    if (isApplied == connectRoute)
+        return;
+    for (int v = 0; v < numVoices; ++v)
+    {
+        if (isApplied)
+        {
+            disconnect (t, s, matrixRouteSlot, v);
+            clearTarget (s, v);
+        }
+        else
+        {
+            connect (t, s, matrixRouteSlot, getSourceBuffer (s, v), v, kind);
+            setConnectionAmount (t, s, matrixRouteSlot, scaled, v);
+        }
+    }
+    isApplied = connectRoute;
+}
+
+void Synth::setModulationAmount (int sourceId, int targetId, double amount)
+{
+    if (!isFiniteValue (amount))
+        return;
+    const int t = ModRouteMap::engineTargetOf (targetId);
+    const int s = ModRouteMap::engineSourceOf (sourceId);
+    if (t < 0 || s < 0)
+        return;
+    const double scaled = ModRouteMap::scaleModulationAmount (t, amount);
+    for (int v = 0; v < numVoices; ++v)
+        setConnectionAmount (t, s, matrixRouteSlot, scaled, v);
+}

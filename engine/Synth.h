@@ -1,0 +1,162 @@
+#pragma once
+
+#include "engine/ChunkedRenderer.h"
+#include "engine/ModRouteMap.h"
+#include "engine/NoteRing.h"
+#include "engine/PendingEventList.h"
+#include "engine/SynthEngine.h"
+#include "engine/VoiceFilter.h"
+#include "engine/VoiceOscillator.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+// The voice layer the processor owns: MIDI in, double-precision stereo out.
+// It holds the engine, the 48 oscillator and 32 filter units, the pending
+// MIDI events of a block, the note ring, the fixed and matrix routes, and the
+// chunked renderer (carry-over, DC blocker, output gain).
+//
+// Audio thread, except construction, prepare and freeBuffers (the owner's
+// set-up and tear-down) and resetVoices (any thread). Nothing allocates
+// after prepare.
+class Synth : private ChunkedRenderer::Source
+{
+public:
+    static constexpr int numVoices = SynthEngine::numVoices;
+    static constexpr int numOscillators = 3;
+    static constexpr int numFilters = 2;
+    static constexpr int numRoutingSwitches = 7;
+    static constexpr int32_t routeKeyBank = SynthEngine::numOutputPorts; // 169
+    static constexpr int32_t matrixRouteSlot = 7 * routeKeyBank;
+    static constexpr double referenceFrequency = 261.62; // Hz, middle C
+    static constexpr double semitone = 1.059463094;
+    static constexpr double pitchBendDefaultRange = 12.0; // semitones
+    static constexpr float voiceMixLevel = 0.5f;
+
+    Synth();
+    ~Synth() override;
+    Synth (const Synth&) = delete;
+    Synth& operator= (const Synth&) = delete;
+
+    void prepare (double sampleRate);
+    void setSampleRate (double sampleRate);
+    void renderBlock (double* left, double* right, bool playing, int numSamples);
+    void freeBuffers();
+
+    // Raises the reset request; the next engine chunk silences every voice.
+    void resetVoices() noexcept { resetRequested.store (true); }
+
+    // MIDI
+    void handleMidiMessage (const uint8_t* data, int samplePosition);
+    void queueNoteEvent (int note, int gate, int channel, int velocity);
+    void setOscillatorKeySync (bool on) noexcept { keySync = on; }
+    void setSpareFlag (bool on) noexcept { spareFlag = on; }
+    void setSustainState (bool on) noexcept { sustainState = on; }
+
+    // Setters (every voice)
+    void setOscillatorRange (int oscillator, int index);
+    void setOscillatorTune (int oscillator, double ratio);
+    void setOscillatorGain (int oscillator, double dB);
+    void setOscillatorEnabled (int oscillator, bool on);
+    void setOscillatorWidth (int oscillator, double width);
+    void setOscillatorWave (int oscillator, double wave);
+    void setOscillatorTrigger (int oscillator, bool sync, bool trigger);
+    void setOscillatorKeyboardOff (int oscillator, bool off);
+    void setFrequencyModulation (int mode, double amount);
+    void setRoutingSwitch (int routingSwitch, bool on);
+    void setFilter (int filter, int type, double frequency, double resonance, double keyTracking, double envelopeAmount,
+                    double pan);
+    void setFilterFollow (bool on);
+    void setEnvelope (int envelope, double attack, double decay, double sustain, double release);
+    void setPlayingMode (int mode, int voicesPerNote, double gain);
+    void setUnisonDetune (double amount);
+    void setMasterTune (double semitones);
+    void setPitchBendRange (double semitones);
+    void setVoiceDetuneRatio (int voice, double ratio);
+    void setModulationConnection (int sourceId, int targetId, double amount, bool connect);
+    void setModulationAmount (int sourceId, int targetId, double amount);
+
+    // Inspection, for the processor and tests.
+    SynthEngine& getEngine() noexcept { return *engine; }
+    VoiceOscillator& getOscillator (int oscillator, int voice) noexcept;
+    VoiceFilter& getFilter (int filter, int voice) noexcept;
+    const ChunkedRenderer& getRenderer() const noexcept { return renderer; }
+    bool getRoutingSwitch (int routingSwitch) const noexcept;
+    bool isMatrixRouteApplied (int sourceId, int targetId) const noexcept;
+    int getNoteRingSize() const noexcept { return noteRing.size(); }
+    bool getSustainState() const noexcept { return sustainState; }
+    double getModeGain() const noexcept { return modeGain; }
+    double getActiveModeGain() const noexcept { return activeModeGain; }
+    float getEnvelopeSetting (int voice, int envelope, int field) const noexcept;
+
+private:
+    void renderEngineChunk (int32_t chunkStart, double* left, double* right) noexcept override;
+    void applyPendingEvent (const PendingEventList::Event& e);
+    void processNoteRing (double* left, double* right);
+    void performVoiceReset();
+    void followFilter (int voice);
+
+    // Route operations on one voice; key = source id + slot (+ bank for master tune).
+    void connect (int target, int source, int32_t slot, const OutputPort* port, int voice, int32_t kind);
+    void disconnect (int target, int source, int32_t slot, int voice);
+    void setConnectionAmount (int target, int source, int32_t slot, double amount, int voice);
+    const OutputPort* getSourceBuffer (int source, int voice);
+    void clearTarget (int source, int voice);
+    // A fixed route (slot 0) in every voice, guarded by its flag (null: unguarded).
+    void addFixedRoute (bool* flag, int target, int source, int32_t kind, double amount);
+    void removeFixedRoute (bool* flag, int target, int source);
+    void setFixedAmount (int target, int source, double amount);
+    void updateFilterOutputs();
+    void recompute (int oscillator);
+
+    std::unique_ptr<SynthEngine> engine;
+    std::array<std::array<std::unique_ptr<VoiceOscillator>, numVoices>, numOscillators> oscillators;
+    std::array<std::array<std::unique_ptr<VoiceFilter>, numVoices>, numFilters> filters;
+
+    ChunkedRenderer renderer;
+    PendingEventList pendingEvents;
+    NoteRing noteRing;
+    std::atomic<bool> resetRequested{false};
+    bool prepared = false;
+
+    int chunkSize = SynthEngine::blockSize;
+    double sampleRate = 44100.0;
+    bool keySync = false;
+    bool spareFlag = false;
+    bool sustainState = false;
+    bool previousPlaying = false;
+    double modeGain = 1.0;
+    double activeModeGain = 1.0;
+
+    std::array<float, SynthEngine::blockSize> mixLeft{}, mixRight{};
+    std::array<const OutputPort*, numVoices> voiceLeft{}, voiceRight{};
+    std::array<std::array<std::array<float, 4>, 3>, numVoices> envelopeSettings{};
+
+    // Tuning
+    std::array<double, numOscillators> rangeFactor{1.0, 1.0, 1.0};
+    std::array<double, numOscillators> tuneRatio{1.0, 1.0, 1.0};
+    double vco2TuneMemory = 0.0;
+    double masterTuneRatio = 1.0;
+    std::array<double, numVoices> voiceDetune{};
+    int voicesPerNote = 1;
+    int playingMode = 3;
+    double unisonDetune = 0.0;
+
+    // Filters
+    double vcf1Frequency = 500.0, vcf2Frequency = 500.0, followReference = 500.0;
+    bool follow = false;
+
+    // Fixed-route flags, for all voices together.
+    std::array<bool, 6> oscillatorToFilter{}; // switches 0..5
+    bool serialRoute = false;
+    bool vcf1ToOutput = false;
+    bool vcf2ToOutput = false;
+    bool keyboardToVco2 = false;
+    bool fmToPitch = false;
+    bool fmToLinear = false;
+
+    std::array<std::array<bool, ModRouteMap::numTargets>, ModRouteMap::numSources> requested{};
+    std::array<std::array<bool, ModRouteMap::numTargets>, ModRouteMap::numSources> applied{};
+};

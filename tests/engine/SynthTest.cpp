@@ -1,0 +1,307 @@
+#include "engine/Synth.h"
+
+#include "platform/WinRandom.h"
+#include "support/AllocationCounter.h"
+
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 44100.0;
+
+struct Midi
+{
+    long time; // stream sample
+    uint8_t bytes[3];
+};
+
+// Renders `total` samples of the events, cut into host blocks by nextBlock.
+struct Harness
+{
+    std::unique_ptr<Synth> synth = std::make_unique<Synth>();
+    std::vector<double> left, right;
+
+    Harness()
+    {
+        synth->prepare (rate);
+        // A plain patch, as the processor's first parameter pass would give.
+        for (int o = 0; o < 3; ++o)
+            synth->setOscillatorGain (o, -6.0);
+        synth->setFilter (0, 0, 4000.0, 0.2, 0.0, 0.0, 0.0);
+        synth->setFilter (1, 0, 4000.0, 0.2, 0.0, 0.0, 0.0);
+        synth->setPlayingMode (3, 1, 1.0);
+        synth->setEnvelope (0, 5.0, 100.0, 0.8, 200.0);
+        synth->getEngine().setEnvelope (0, -1, 5.0f, 100.0f, 0.8f, 200.0f, 0);
+    }
+    ~Harness() { synth->freeBuffers(); }
+
+    void render (const std::vector<Midi>& events, long total, const std::function<int()>& nextBlock, bool mono = false)
+    {
+        left.assign ((size_t)total, 0.0);
+        right.assign ((size_t)total, 0.0);
+        size_t e = 0;
+        for (long pos = 0; pos < total;)
+        {
+            const int n = (int)std::min<long> (nextBlock(), total - pos);
+            for (; e < events.size() && events[e].time < pos + n; ++e)
+                synth->handleMidiMessage (events[e].bytes, (int)(events[e].time - pos));
+            synth->renderBlock (left.data() + pos, mono ? nullptr : right.data() + pos, true, n);
+            pos += n;
+        }
+    }
+    void render (const std::vector<Midi>& events, long total)
+    {
+        render (events, total, [] { return 256; });
+    }
+
+    double rms (long from, long to) const
+    {
+        double s = 0.0;
+        for (long i = from; i < to; ++i)
+            s += left[(size_t)i] * left[(size_t)i] + right[(size_t)i] * right[(size_t)i];
+        return std::sqrt (s / (2.0 * (double)(to - from)));
+    }
+    int soundingVoices()
+    {
+        int n = 0;
+        for (int v = 0; v < Synth::numVoices; ++v)
+            n += synth->getEngine().isVoiceSounding (v) ? 1 : 0;
+        return n;
+    }
+};
+
+Midi on (long t, int note, int vel = 100)
+{
+    return {t, {0x90, (uint8_t)note, (uint8_t)vel}};
+}
+Midi off (long t, int note)
+{
+    return {t, {0x80, (uint8_t)note, 0}};
+}
+Midi cc (long t, int num, int val)
+{
+    return {t, {0xB0, (uint8_t)num, (uint8_t)val}};
+}
+
+const std::vector<Midi> phrase{on (10, 60),       on (100, 64),  on (101, 67),     cc (500, 64, 127), off (700, 60),
+                               off (701, 64),     on (1000, 72), cc (4000, 64, 0), off (5000, 67),    on (6000, 48),
+                               cc (9000, 123, 0), on (9100, 50), off (12000, 50)};
+
+TEST (Synth, OutputDoesNotDependOnHostBlockSizes)
+{
+    constexpr long total = 16000;
+    auto renderWith = [&] (std::function<int()> blocks)
+    {
+        platform::srand (77);
+        Harness h;
+        h.render (phrase, total, blocks);
+        return std::make_pair (h.left, h.right);
+    };
+    const auto reference = renderWith ([] { return 1; });
+    double energy = 0.0;
+    for (double x : reference.first)
+        energy += x * x;
+    ASSERT_GT (energy, 1.0); // the phrase is heard
+
+    for (int size : {44, 64, 441, 512})
+    {
+        const auto r = renderWith ([size] { return size; });
+        EXPECT_TRUE (r.first == reference.first && r.second == reference.second) << "host blocks of " << size;
+    }
+    unsigned seed = 5;
+    const auto r = renderWith (
+        [&seed]
+        {
+            seed = seed * 1103515245u + 12345u;
+            return (int)((seed >> 16) % 600);
+        });
+    EXPECT_TRUE (r.first == reference.first && r.second == reference.second) << "random host blocks";
+}
+
+TEST (Synth, ANoteSoundsFromTheFirstChunkAtOrAfterItsPosition)
+{
+    for (long p : {0L, 10L, 44L, 100L, 131L})
+    {
+        Harness h;
+        h.render ({on (p, 69)}, 2000);
+        long first = 0;
+        while (first < 2000 && h.left[(size_t)first] == 0.0)
+            ++first;
+        EXPECT_EQ (first, (p + 43) / 44 * 44) << "note at " << p;
+    }
+}
+
+TEST (Synth, SustainHoldsReleasedNotesUntilThePedalLifts)
+{
+    Harness h;
+    h.render ({cc (0, 64, 64), on (0, 60), off (1000, 60)}, 44100);
+    EXPECT_TRUE (h.synth->getSustainState());
+    EXPECT_GT (h.rms (40000, 44100), 0.01); // still sounding
+    std::vector<Midi> up{cc (0, 64, 63)};
+    h.render (up, 88200);
+    EXPECT_FALSE (h.synth->getSustainState());
+    EXPECT_LT (h.rms (80000, 88200), 1e-4);
+}
+
+TEST (Synth, EveryAllNotesOffControllerReleasesAllNotes)
+{
+    for (int controller : {123, 124, 125, 126, 127})
+    {
+        Harness h;
+        h.render ({on (0, 60), on (0, 64), on (0, 67), cc (2000, controller, 0)}, 88200);
+        EXPECT_GT (h.rms (1000, 2000), 0.01);
+        EXPECT_LT (h.rms (80000, 88200), 1e-4) << "CC" << controller;
+    }
+    Harness h; // CC120 and CC121 are not among them
+    h.render ({on (0, 60), cc (2000, 120, 0), cc (2000, 121, 0)}, 44100);
+    EXPECT_GT (h.rms (40000, 44100), 0.01);
+}
+
+TEST (Synth, ATransportStopReleasesEveryNote)
+{
+    Harness h;
+    h.render ({on (0, 60)}, 4410);
+    std::vector<double> l (512), r (512);
+    for (int i = 0; i < 200; ++i)
+        h.synth->renderBlock (l.data(), r.data(), false, 512);
+    double peak = 0.0;
+    for (double x : l)
+        peak = std::max (peak, std::abs (x));
+    EXPECT_LT (peak, 1e-4);
+}
+
+TEST (Synth, FullBendMovesThePitchByTheBendRange)
+{
+    for (double range : {2.0, 12.0})
+    {
+        Harness h;
+        h.synth->setPitchBendRange (range);
+        h.render ({on (0, 69)}, 4410);
+        int voice = 0;
+        while (voice < Synth::numVoices && !h.synth->getEngine().isVoiceSounding (voice))
+            ++voice;
+        ASSERT_LT (voice, Synth::numVoices);
+        const double before = h.synth->getOscillator (0, voice).getEffectiveFrequency();
+        const uint8_t bendDown[3] = {0xE0, 0x00, 0x00};
+        h.synth->handleMidiMessage (bendDown, 0);
+        std::vector<double> l (8820), r (8820);
+        h.synth->renderBlock (l.data(), r.data(), true, 8820);
+        const double after = h.synth->getOscillator (0, voice).getEffectiveFrequency();
+        EXPECT_NEAR (12.0 * std::log2 (after / before), -range, 1e-3) << range;
+    }
+}
+
+TEST (Synth, RoutingSwitchesRepeatedGiveTheSameSoundAsOnce)
+{
+    auto renderWith = [] (int repeats)
+    {
+        platform::srand (3);
+        Harness h;
+        for (int k = 0; k < repeats; ++k)
+        {
+            h.synth->setRoutingSwitch (1, true);
+            h.synth->setRoutingSwitch (6, false);
+            h.synth->setRoutingSwitch (2, false);
+            h.synth->setFrequencyModulation (0, 0.3);
+            h.synth->setOscillatorKeyboardOff (1, false);
+        }
+        h.render ({on (0, 57)}, 8820);
+        return h.left;
+    };
+    const auto once = renderWith (1);
+    EXPECT_EQ (renderWith (4), once);
+}
+
+TEST (Synth, ModulationAmountsReachTheirSlot)
+{
+    Synth synth;
+    synth.prepare (rate);
+    const int lfo1 = (int)ModSourceId::lfo1, vco1Tune = (int)ModTargetId::vco1Tune;
+    synth.setModulationConnection (lfo1, vco1Tune, 0.25, true);
+    synth.setModulationConnection (lfo1, vco1Tune, 0.25, true); // twice changes nothing
+    synth.setModulationAmount (lfo1, vco1Tune, -0.5);
+    const int32_t key = 25 + Synth::matrixRouteSlot;
+    for (int v : {0, 15})
+    {
+        const auto* routes = synth.getOscillator (0, v).getRoutes (VoiceOscillator::pitchInput);
+        ASSERT_NE (routes, nullptr);
+        int found = 0;
+        for (const auto& slot : *routes)
+            if (slot.key == key)
+            {
+                ++found;
+                EXPECT_FLOAT_EQ (slot.amount, -0.5f * 48.0f);
+            }
+        EXPECT_EQ (found, 1) << v;
+    }
+    EXPECT_TRUE (synth.isMatrixRouteApplied (lfo1, vco1Tune));
+    synth.setModulationConnection (lfo1, vco1Tune, 0.0, false);
+    for (const auto& slot : *synth.getOscillator (0, 3).getRoutes (VoiceOscillator::pitchInput))
+        EXPECT_NE (slot.key, key);
+    // "None" on either side is ignored.
+    synth.setModulationConnection (0, vco1Tune, 1.0, true);
+    synth.setModulationConnection (lfo1, 0, 1.0, true);
+    EXPECT_FALSE (synth.isMatrixRouteApplied (0, vco1Tune));
+    EXPECT_FALSE (synth.isMatrixRouteApplied (lfo1, 0));
+    synth.freeBuffers();
+}
+
+TEST (Synth, SettersIgnoreNonFiniteValuesAndClampIndices)
+{
+    Harness h;
+    const float before = h.synth->getOscillator (0, 0).getTargetFrequency();
+    h.synth->setMasterTune (NAN);
+    h.synth->setOscillatorTune (0, INFINITY);
+    h.synth->setOscillatorRange (0, 99); // clamps to range index 5: x4
+    EXPECT_FLOAT_EQ (h.synth->getOscillator (0, 0).getTargetFrequency(), before * 4.0f);
+    h.synth->setRoutingSwitch (-3, true);
+    h.synth->setFilter (7, 12, 800.0, 0.5, 0.0, 0.0, 0.0);
+    h.synth->setEnvelope (9, 1.0, 2.0, 0.5, 3.0);
+    EXPECT_FLOAT_EQ (h.synth->getEnvelopeSetting (3, 2, 1), 2.0f);
+    h.render ({on (0, 60)}, 4410);
+    EXPECT_TRUE (std::isfinite (h.rms (0, 4410)));
+}
+
+TEST (Synth, MonoOutputIsTheAverageOfTheStereoPair)
+{
+    Harness stereo, mono;
+    platform::srand (9);
+    stereo.render ({on (0, 60)}, 4410);
+    platform::srand (9);
+    mono.render (
+        {on (0, 60)}, 4410, [] { return 256; }, true);
+    for (size_t i = 0; i < 4410; i += 7)
+        ASSERT_NEAR (mono.left[i], 0.5 * (stereo.left[i] + stereo.right[i]), 1e-9) << i;
+}
+
+TEST (Synth, ResetSilencesAtTheNextChunk)
+{
+    Harness h;
+    h.render ({on (0, 60)}, 4400);
+    h.synth->resetVoices();
+    std::vector<double> l (4400), r (4400);
+    h.synth->renderBlock (l.data(), r.data(), true, 4400);
+    EXPECT_EQ (h.soundingVoices(), 0);
+}
+
+TEST (Synth, RenderingAndRateChangesDoNotAllocate)
+{
+    Harness h;
+    h.render ({on (0, 60), on (0, 64)}, 1000);
+    std::vector<double> l (1024), r (1024);
+    const uint8_t noteOn[3] = {0x90, 67, 90}, bend[3] = {0xE0, 0x10, 0x30};
+    AllocationCounter counter;
+    h.synth->handleMidiMessage (noteOn, 3);
+    h.synth->handleMidiMessage (bend, 5);
+    h.synth->renderBlock (l.data(), r.data(), true, 1024);
+    h.synth->setSampleRate (88200.0);
+    h.synth->renderBlock (l.data(), nullptr, true, 333);
+    h.synth->setSampleRate (176400.0);
+    h.synth->renderBlock (l.data(), r.data(), false, 1024);
+    EXPECT_EQ (counter.getCount(), 0);
+}
+} // namespace
