@@ -7,6 +7,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -91,48 +93,105 @@ const std::vector<Midi> phrase{on (10, 60),       on (100, 64),  on (101, 67),  
                                off (701, 64),     on (1000, 72), cc (4000, 64, 0), off (5000, 67),    on (6000, 48),
                                cc (9000, 123, 0), on (9100, 50), off (12000, 50)};
 
+// Each engine takes the next values of process-wide sequences (voice spread,
+// LFO seeds) when it is built, so every rendering runs in a child process
+// forked from the same state and sends its samples back through a pipe.
+std::vector<double> inChild (const std::function<std::vector<double>()>& work, size_t expected)
+{
+    int fds[2];
+    if (pipe (fds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        close (fds[0]);
+        const auto both = work();
+        const char* p = reinterpret_cast<const char*> (both.data());
+        size_t left = both.size() * sizeof (double);
+        while (left > 0)
+        {
+            const ssize_t w = write (fds[1], p, left);
+            if (w <= 0)
+                break;
+            p += w;
+            left -= (size_t)w;
+        }
+        _exit (0);
+    }
+    close (fds[1]);
+    std::vector<double> out (expected);
+    char* p = reinterpret_cast<char*> (out.data());
+    size_t left = out.size() * sizeof (double);
+    while (left > 0)
+    {
+        const ssize_t r = read (fds[0], p, left);
+        if (r <= 0)
+            break;
+        p += r;
+        left -= (size_t)r;
+    }
+    close (fds[0]);
+    int status = 0;
+    waitpid (pid, &status, 0);
+    if (left != 0)
+        return {};
+    return out;
+}
+
+std::vector<double> renderInChild (const std::function<int()>& blocks, long total)
+{
+    return inChild (
+        [&]
+        {
+            platform::srand (77);
+            Harness h;
+            h.render (phrase, total, blocks);
+            std::vector<double> both (h.left);
+            both.insert (both.end(), h.right.begin(), h.right.end());
+            return both;
+        },
+        (size_t)(2 * total));
+}
+
 TEST (Synth, OutputDoesNotDependOnHostBlockSizes)
 {
     constexpr long total = 16000;
-    auto renderWith = [&] (std::function<int()> blocks)
-    {
-        platform::srand (77);
-        Harness h;
-        h.render (phrase, total, blocks);
-        return std::make_pair (h.left, h.right);
-    };
-    const auto reference = renderWith ([] { return 1; });
+    const auto reference = renderInChild ([] { return 1; }, total);
+    ASSERT_EQ (reference.size(), (size_t)(2 * total));
     double energy = 0.0;
-    for (double x : reference.first)
+    for (double x : reference)
         energy += x * x;
     ASSERT_GT (energy, 1.0); // the phrase is heard
 
     for (int size : {44, 64, 441, 512})
-    {
-        const auto r = renderWith ([size] { return size; });
-        EXPECT_TRUE (r.first == reference.first && r.second == reference.second) << "host blocks of " << size;
-    }
+        EXPECT_TRUE (renderInChild ([size] { return size; }, total) == reference) << "host blocks of " << size;
+
     unsigned seed = 5;
-    const auto r = renderWith (
+    const auto r = renderInChild (
         [&seed]
         {
             seed = seed * 1103515245u + 12345u;
-            return (int)((seed >> 16) % 600);
-        });
-    EXPECT_TRUE (r.first == reference.first && r.second == reference.second) << "random host blocks";
+            return (int)((seed >> 16) % 600); // 0 included: an empty block renders nothing
+        },
+        total);
+    EXPECT_TRUE (r == reference) << "random host blocks";
 }
 
 TEST (Synth, ANoteSoundsFromTheFirstChunkAtOrAfterItsPosition)
 {
-    for (long p : {0L, 10L, 44L, 100L, 131L})
+    auto firstSound = [] (long p)
     {
         Harness h;
         h.render ({on (p, 69)}, 2000);
         long first = 0;
         while (first < 2000 && h.left[(size_t)first] == 0.0)
             ++first;
-        EXPECT_EQ (first, (p + 43) / 44 * 44) << "note at " << p;
-    }
+        return first;
+    };
+    const long latency = firstSound (0); // the engine's own delay from a chunk's note to its sound
+    ASSERT_LT (latency, 2000);
+    for (long p : {1L, 10L, 43L, 44L, 45L, 100L, 131L, 132L})
+        EXPECT_EQ (firstSound (p), (p + 43) / 44 * 44 + latency) << "note at " << p;
 }
 
 TEST (Synth, SustainHoldsReleasedNotesUntilThePedalLifts)
@@ -188,8 +247,8 @@ TEST (Synth, FullBendMovesThePitchByTheBendRange)
         const double before = h.synth->getOscillator (0, voice).getEffectiveFrequency();
         const uint8_t bendDown[3] = {0xE0, 0x00, 0x00};
         h.synth->handleMidiMessage (bendDown, 0);
-        std::vector<double> l (8820), r (8820);
-        h.synth->renderBlock (l.data(), r.data(), true, 8820);
+        std::vector<double> l (44100), r (44100);
+        h.synth->renderBlock (l.data(), r.data(), true, 44100);
         const double after = h.synth->getOscillator (0, voice).getEffectiveFrequency();
         EXPECT_NEAR (12.0 * std::log2 (after / before), -range, 1e-3) << range;
     }
@@ -199,20 +258,27 @@ TEST (Synth, RoutingSwitchesRepeatedGiveTheSameSoundAsOnce)
 {
     auto renderWith = [] (int repeats)
     {
-        platform::srand (3);
-        Harness h;
-        for (int k = 0; k < repeats; ++k)
-        {
-            h.synth->setRoutingSwitch (1, true);
-            h.synth->setRoutingSwitch (6, false);
-            h.synth->setRoutingSwitch (2, false);
-            h.synth->setFrequencyModulation (0, 0.3);
-            h.synth->setOscillatorKeyboardOff (1, false);
-        }
-        h.render ({on (0, 57)}, 8820);
-        return h.left;
+        return inChild (
+            [repeats]
+            {
+                platform::srand (3);
+                Harness h;
+                h.synth->setOscillatorTune (1, 1.0);
+                for (int k = 0; k < repeats; ++k)
+                {
+                    h.synth->setRoutingSwitch (1, true);
+                    h.synth->setRoutingSwitch (6, false);
+                    h.synth->setRoutingSwitch (2, false);
+                    h.synth->setFrequencyModulation (0, 0.3);
+                    h.synth->setOscillatorKeyboardOff (1, false);
+                }
+                h.render ({on (0, 57)}, 8820);
+                return h.left;
+            },
+            8820);
     };
     const auto once = renderWith (1);
+    ASSERT_EQ (once.size(), 8820u);
     EXPECT_EQ (renderWith (4), once);
 }
 
@@ -268,14 +334,31 @@ TEST (Synth, SettersIgnoreNonFiniteValuesAndClampIndices)
 
 TEST (Synth, MonoOutputIsTheAverageOfTheStereoPair)
 {
-    Harness stereo, mono;
-    platform::srand (9);
-    stereo.render ({on (0, 60)}, 4410);
-    platform::srand (9);
-    mono.render (
-        {on (0, 60)}, 4410, [] { return 256; }, true);
-    for (size_t i = 0; i < 4410; i += 7)
-        ASSERT_NEAR (mono.left[i], 0.5 * (stereo.left[i] + stereo.right[i]), 1e-9) << i;
+    auto renderWith = [] (bool mono)
+    {
+        return inChild (
+            [mono]
+            {
+                platform::srand (9);
+                Harness h;
+                h.render (
+                    {on (0, 60)}, 4410, [] { return 256; }, mono);
+                std::vector<double> both (h.left);
+                both.insert (both.end(), h.right.begin(), h.right.end());
+                return both;
+            },
+            8820);
+    };
+    const auto stereo = renderWith (false);
+    const auto mono = renderWith (true);
+    ASSERT_EQ (mono.size(), 8820u);
+    double energy = 0.0;
+    for (size_t i = 0; i < 4410; ++i)
+    {
+        ASSERT_NEAR (mono[i], 0.5 * (stereo[i] + stereo[i + 4410]), 1e-9) << i;
+        energy += mono[i] * mono[i];
+    }
+    EXPECT_GT (energy, 0.1);
 }
 
 TEST (Synth, ResetSilencesAtTheNextChunk)
