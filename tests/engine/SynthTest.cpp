@@ -1,5 +1,8 @@
 #include "engine/Synth.h"
 
+#include "engine/EngineSourceId.h"
+#include "engine/MidiDecoder.h"
+#include "engine/SynthEngineImpl.h"
 #include "platform/WinRandom.h"
 #include "support/AllocationCounter.h"
 
@@ -252,6 +255,61 @@ TEST (Synth, FullBendMovesThePitchByTheBendRange)
         const double after = h.synth->getOscillator (0, voice).getEffectiveFrequency();
         EXPECT_NEAR (12.0 * std::log2 (after / before), -range, 1e-3) << range;
     }
+}
+
+TEST (Synth, ControllersReachTheirSignals)
+{
+    // Continuous controllers go to the engine at once; their smoothed signals
+    // settle on the controller's value within a few chunks.
+    struct Case
+    {
+        const char* name;
+        Midi message;
+        EngineSourceId source;
+        float expected;
+    };
+    const Case cases[] = {
+        {"mod wheel", cc (0, 1, 127), EngineSourceId::modWheel, 1.0f},
+        {"mod wheel half", cc (0, 1, 64), EngineSourceId::modWheel, 64.0f * MidiDecoder::controllerScale},
+        {"expression", cc (0, 11, 127), EngineSourceId::expression, 1.0f},
+        {"channel pressure",
+         {0, {0xD0, 100, 0}},
+         EngineSourceId::channelPressure,
+         100.0f * MidiDecoder::controllerScale},
+        {"full bend up", {0, {0xE0, 0x7f, 0x7f}}, EngineSourceId::pitchBend, 1.0f},
+        {"full bend down", {0, {0xE0, 0x00, 0x00}}, EngineSourceId::pitchBend, -1.0f},
+    };
+    for (const auto& c : cases)
+    {
+        Harness h;
+        const OutputPort* port = h.synth->getEngine().acquireSourceBuffer (static_cast<int> (c.source), 0);
+        ASSERT_NE (port, nullptr) << c.name;
+        h.render ({c.message}, 44100);
+        EXPECT_NEAR (port->firstValue(), c.expected, 2e-3f) << c.name;
+        h.synth->getEngine().releaseSourceBuffer (static_cast<int> (c.source), 0);
+    }
+}
+
+TEST (Synth, PolyPressureReachesTheVoicePlayingItsNote)
+{
+    Harness h;
+    h.render ({on (0, 64)}, 4410);
+    int voice = 0;
+    while (voice < Synth::numVoices && !h.synth->getEngine().isVoiceSounding (voice))
+        ++voice;
+    ASSERT_LT (voice, Synth::numVoices);
+    const int other = (voice + 1) % Synth::numVoices;
+
+    auto& impl = h.synth->getEngine().getImpl();
+    const OutputPort* mine = impl.getOutput (101, voice); // per-voice polyphonic pressure
+    const OutputPort* theirs = impl.getOutput (101, other);
+    ASSERT_NE (mine, nullptr);
+    ASSERT_NE (theirs, nullptr);
+    h.render ({{0, {0xA0, 64, 127}}, {0, {0xA0, 70, 90}}}, 44100);
+    EXPECT_NEAR (mine->firstValue(), 1.0f, 2e-3f);
+    EXPECT_NEAR (theirs->firstValue(), 0.0f, 1e-6f); // note 70 is not playing
+    impl.releaseOutput (101, voice);
+    impl.releaseOutput (101, other);
 }
 
 TEST (Synth, RoutingSwitchesRepeatedGiveTheSameSoundAsOnce)
