@@ -16,13 +16,20 @@ void WTableOsc::reset() noexcept
     increment = 0.0;
     widthOffset = 0.0;
     wavetable = nullptr;
+    subTable = -1;
     jitterSmoother.reset();
     jitterSmoother.setCutoff (jitterCornerHz, host->getSampleRate());
 }
 
 void WTableOsc::setIncrement (double x) noexcept
 {
-    increment = std::clamp (x, -1.0, 1.0);
+    const double limited = std::clamp (x, -1.0, 1.0);
+    // An equal increment selects the same sub-table; a NaN never compares
+    // equal, so it searches every time, as before.
+    const bool same = limited == increment;
+    increment = limited;
+    if (!same)
+        updateSubTable();
 }
 
 void WTableOsc::setSquareOffset (double x) noexcept
@@ -34,14 +41,14 @@ float WTableOsc::tick() const noexcept
 {
     if (wavetable == nullptr)
         return 0.0f;
-    return wavetable->read (wavetable->findSubTable (increment), phase);
+    return wavetable->read (subTable, phase);
 }
 
 float WTableOsc::tickSquare() const noexcept
 {
     if (wavetable == nullptr)
         return 0.0f;
-    const int index = wavetable->findSubTable (increment);
+    const int index = subTable;
     const double shifted = phase + widthOffset;
     const double other = std::clamp (shifted - std::floor (shifted), 0.0, 1.0);
     const float a = wavetable->read (index, phase);

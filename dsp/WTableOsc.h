@@ -15,7 +15,11 @@ public:
     // phase, increment and width offset 0, no table, jitter smoother at rest.
     void reset() noexcept;
 
-    void setWavetable (const Wavetable* table) noexcept { wavetable = table; }
+    void setWavetable (const Wavetable* table) noexcept
+    {
+        wavetable = table;
+        updateSubTable();
+    }
     const Wavetable* getWavetable() const noexcept { return wavetable; }
 
     void setIncrement (double x) noexcept; // cycles per sample, limited to -1..1
@@ -26,7 +30,7 @@ public:
     double getPhase() const noexcept { return phase; }
 
     // The sub-table the increment selects, -1 without a wavetable.
-    int selectSubTable() const noexcept { return wavetable != nullptr ? wavetable->findSubTable (increment) : -1; }
+    int selectSubTable() const noexcept { return subTable; }
 
     // The wave at the current phase; 0 without a wavetable.
     float tick() const noexcept;
@@ -42,9 +46,14 @@ public:
     static constexpr double jitterCornerHz = 0.1;
 
 private:
+    // The search runs when the increment or the table changes, not per read:
+    // the section sets the same increment every sample while the pitch holds.
+    void updateSubTable() noexcept { subTable = wavetable != nullptr ? wavetable->findSubTable (increment) : -1; }
+
     double phase = 0.0;
     double increment = 0.0;
     double widthOffset = 0.0;
     const Wavetable* wavetable = nullptr;
+    int subTable = -1;
     OnePoleLP jitterSmoother;
 };
