@@ -3,6 +3,8 @@
 #include "dsp/OnePoleLP.h"
 #include "dsp/Wavetable.h"
 
+#include <cmath>
+
 // Reads a band-limited wavetable at a phase, choosing the sub-table from the
 // phase increment so that no harmonic passes the Nyquist frequency. It does
 // not advance its own phase: the oscillator section drives it.
@@ -22,7 +24,17 @@ public:
     }
     const Wavetable* getWavetable() const noexcept { return wavetable; }
 
-    void setIncrement (double x) noexcept; // cycles per sample, limited to -1..1
+    // Cycles per sample, limited to -1..1.
+    void setIncrement (double x) noexcept
+    {
+        const double limited = x < -1.0 ? -1.0 : (1.0 < x ? 1.0 : x);
+        // An equal increment selects the same sub-table; a NaN never compares
+        // equal, so it searches every time.
+        const bool same = limited == increment;
+        increment = limited;
+        if (!same)
+            updateSubTable();
+    }
     double getIncrement() const noexcept { return increment; }
     void setSquareOffset (double x) noexcept; // cycles, limited to -1..1
     double getSquareOffset() const noexcept { return widthOffset; }
@@ -33,11 +45,30 @@ public:
     int selectSubTable() const noexcept { return subTable; }
 
     // The wave at the current phase; 0 without a wavetable.
-    float tick() const noexcept;
+    float tick() const noexcept { return wavetable != nullptr ? wavetable->read (subTable, phase) : 0.0f; }
 
     // The difference of two reads a width offset apart, a pulse with no DC
     // when the table is a sawtooth: -(w(phase) - w(phase + offset)).
-    float tickSquare() const noexcept;
+    float tickSquare() const noexcept { return wavetable != nullptr ? tickSquare (tick()) : 0.0f; }
+
+    // The same with w(phase) already read, by an oscillator on this table at
+    // this increment and phase (the section's sawtooth), saving one read.
+    float tickSquare (float atPhase) const noexcept
+    {
+        if (wavetable == nullptr)
+            return 0.0f;
+        const double shifted = phase + widthOffset;
+        // shifted - floor(shifted) without floor for the usual 0..2.
+        double other;
+        if (shifted > 0.0 && shifted < 1.0)
+            other = shifted;
+        else if (shifted >= 1.0 && shifted < 2.0)
+            other = shifted - 1.0;
+        else
+            other = shifted - std::floor (shifted);
+        other = other < 0.0 ? 0.0 : (1.0 < other ? 1.0 : other);
+        return -(atPhase - wavetable->read (subTable, other));
+    }
 
     // 0.1 Hz smoother that the section runs its phase jitter through.
     OnePoleLP& getJitterSmoother() noexcept { return jitterSmoother; }
