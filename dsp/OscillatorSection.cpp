@@ -1,5 +1,6 @@
 #include "dsp/OscillatorSection.h"
 
+#include "dsp/FastTanh.h"
 #include "platform/WinRandom.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void OscillatorSection::processSample (float frequency, double& sawtooth, double
     const float sawOut = oscillators[sawtoothOsc].tick();
     const float triangleOut = oscillators[triangleOsc].tick();
     // The table is -0.999 sin: this is a rising sine with softened tops.
-    const float sineOut = -std::tanh (1.2f * master.tick()) * sineGain;
+    const float sineOut = -FastTanh::tanh (1.2f * master.tick()) * sineGain;
 
     // The square's first read is the sawtooth's whenever both read the same
     // sub-table (always, unless a bank lacks the square).
