@@ -1,5 +1,7 @@
 #include "dsp/SVFilter.h"
 
+#include "dsp/FastTanh.h"
+
 #include <cmath>
 
 void SVFilter::reset()
@@ -39,7 +41,7 @@ void SVFilter::setParameters (double cutoffHz, double resonance)
 
 double SVFilter::saturate (double u) noexcept
 {
-    return 8.0f * std::tanh (static_cast<float> (u) * 0.125f);
+    return 8.0f * FastTanh::tanh (static_cast<float> (u) * 0.125f);
 }
 
 float SVFilter::process (float input)
