@@ -18,7 +18,11 @@ public:
     void setMaximumDelay (unsigned long n);
     void prepare (const juce::dsp::ProcessSpec& processSpec);
 
-    void setSmoothing (bool on) noexcept { smoothing = on; }
+    void setSmoothing (bool on) noexcept
+    {
+        smoothing = on;
+        steadyTicks = 0;
+    }
     bool isSmoothing() const noexcept { return smoothing; }
 
     double getDelay() const noexcept { return delay; }
@@ -33,6 +37,7 @@ public:
 
 private:
     double nextOut() noexcept;
+    size_t ticksWithSameFraction (double d) const noexcept;
 
     juce::dsp::ProcessSpec spec{44100.0, 256, 1};
     size_t inPoint = 0;
@@ -45,5 +50,7 @@ private:
     ParameterSmoother smoother;
     bool smoothing = false;
     double targetDelay = 0.0;
+    // Ticks left in which a landed glide needs no setDelay (see tick).
+    size_t steadyTicks = 0;
 };
 } // namespace stk
