@@ -142,51 +142,6 @@ void DelayL::prepare (const juce::dsp::ProcessSpec& processSpec)
     steadyTicks = 0;
 }
 
-double DelayL::nextOut() noexcept
-{
-    if (doNextOut)
-    {
-        nextOutput = inputs[outPoint] * omAlpha;
-        if (outPoint + 1 < inputs.size())
-            nextOutput += inputs[outPoint + 1] * alpha;
-        else
-            nextOutput += inputs[0] * alpha;
-        doNextOut = false;
-    }
-    return nextOutput;
-}
-
-double DelayL::tick (double input)
-{
-    if (smoothing)
-    {
-        // Once the glide has landed, setDelay would place the read pointer
-        // where the read index's own advance puts it, with the same fraction,
-        // for many ticks at a time: skip it for as long as that is certain.
-        if (steadyTicks > 0)
-            --steadyTicks;
-        else
-        {
-            const double d = smoother.next (targetDelay);
-            setDelay (d);
-            if (d == targetDelay && d >= 0.0 && d + 1.0 <= static_cast<double> (inputs.size()))
-                steadyTicks = ticksWithSameFraction (d);
-        }
-    }
-
-    inputs[inPoint++] = input * gain;
-    if (inPoint == inputs.size())
-        inPoint = 0;
-
-    lastFrame[0] = nextOut();
-    doNextOut = true;
-
-    if (++outPoint == inputs.size())
-        outPoint = 0;
-
-    return lastFrame[0];
-}
-
 FrameBuffer& DelayL::tick (FrameBuffer& frames, unsigned channel)
 {
     const unsigned hop = frames.channels();
@@ -195,12 +150,4 @@ FrameBuffer& DelayL::tick (FrameBuffer& frames, unsigned channel)
     return frames;
 }
 
-double DelayL::tapOut (unsigned long tapDelay) const noexcept
-{
-    const auto length = static_cast<long long> (inputs.size());
-    long long tap = static_cast<long long> (inPoint) - static_cast<long long> (tapDelay) - 1;
-    while (tap < 0)
-        tap += length;
-    return inputs[static_cast<size_t> (tap)];
-}
 } // namespace stk
