@@ -17,6 +17,7 @@ void WTableOsc::reset() noexcept
     widthOffset = 0.0;
     wavetable = nullptr;
     subTable = -1;
+    selected = nullptr;
     jitterSmoother.reset();
     jitterSmoother.setCutoff (jitterCornerHz, host->getSampleRate());
 }

@@ -45,7 +45,7 @@ public:
     int selectSubTable() const noexcept { return subTable; }
 
     // The wave at the current phase; 0 without a wavetable.
-    float tick() const noexcept { return wavetable != nullptr ? wavetable->read (subTable, phase) : 0.0f; }
+    float tick() const noexcept { return selected != nullptr ? Wavetable::readFilled (*selected, phase) : 0.0f; }
 
     // The difference of two reads a width offset apart, a pulse with no DC
     // when the table is a sawtooth: -(w(phase) - w(phase + offset)).
@@ -67,7 +67,7 @@ public:
         else
             other = shifted - std::floor (shifted);
         other = other < 0.0 ? 0.0 : (1.0 < other ? 1.0 : other);
-        return -(atPhase - wavetable->read (subTable, other));
+        return -(atPhase - (selected != nullptr ? Wavetable::readFilled (*selected, other) : 0.0f));
     }
 
     // 0.1 Hz smoother that the section runs its phase jitter through.
@@ -79,12 +79,24 @@ public:
 private:
     // The search runs when the increment or the table changes, not per read:
     // the section sets the same increment every sample while the pitch holds.
-    void updateSubTable() noexcept { subTable = wavetable != nullptr ? wavetable->findSubTable (increment) : -1; }
+    void updateSubTable() noexcept
+    {
+        subTable = wavetable != nullptr ? wavetable->findSubTable (increment) : -1;
+        selected = nullptr;
+        if (subTable >= 0)
+        {
+            const SubTable& table = wavetable->getSubTable (subTable);
+            if (table.samples != nullptr && table.length != 0)
+                selected = &table;
+        }
+    }
 
     double phase = 0.0;
     double increment = 0.0;
     double widthOffset = 0.0;
     const Wavetable* wavetable = nullptr;
     int subTable = -1;
+    // The selected sub-table when it has samples (what read() would check).
+    const SubTable* selected = nullptr;
     OnePoleLP jitterSmoother;
 };

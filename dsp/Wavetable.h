@@ -33,7 +33,13 @@ public:
         const SubTable& table = subTables[static_cast<size_t> (index)];
         if (table.samples == nullptr || table.length == 0)
             return 0.0f;
+        return readFilled (table, phase);
+    }
 
+    // read() on a sub-table known to have samples (the oscillators check
+    // once, when they select it).
+    static float readFilled (const SubTable& table, double phase) noexcept
+    {
         // A phase just below an integer can round up to exactly 1 here, and a
         // NaN phase would index anywhere: both read the table start instead.
         // The section keeps its phases inside (0, 1), where the fraction is the
@@ -49,9 +55,10 @@ public:
         const double position = fraction * table.length;
         const int i = static_cast<int> (position);
         const double f = position - i;
-        const float here = table.samples[static_cast<size_t> (i)];
+        const float* samples = table.samples.get();
+        const float here = samples[i];
         // A compare rather than a modulo: a division per read is most of its cost.
-        const float next = table.samples[static_cast<size_t> (i + 1 == table.length ? 0 : i + 1)];
+        const float next = samples[i + 1 == table.length ? 0 : i + 1];
         const float difference = next - here;
         return static_cast<float> (here + difference * f);
     }
