@@ -20,3 +20,27 @@ static void BM_OscillatorSectionProcessSample1kHz (benchmark::State& state)
     state.SetItemsProcessed (state.iterations());
 }
 BENCHMARK (BM_OscillatorSectionProcessSample1kHz);
+
+// A new frequency every 44-sample chunk (a glide or vibrato), at 44.1 and
+// 176.4 kHz: the sub-table search runs once per chunk.
+static void BM_OscillatorSectionGlidingChunk (benchmark::State& state)
+{
+    OscillatorSection section;
+    section.prepare (static_cast<int> (state.range (0)));
+    double saw = 0.0, triangle = 0.0, sine = 0.0, square = 0.0;
+    float hz = 100.0f;
+    for (auto _ : state)
+    {
+        hz = hz > 8000.0f ? 100.0f : hz * 1.01f;
+        for (int i = 0; i < 44; ++i)
+        {
+            section.processSample (hz, saw, triangle, sine, square);
+            benchmark::DoNotOptimize (saw);
+            benchmark::DoNotOptimize (triangle);
+            benchmark::DoNotOptimize (sine);
+            benchmark::DoNotOptimize (square);
+        }
+    }
+    state.SetItemsProcessed (state.iterations() * 44);
+}
+BENCHMARK (BM_OscillatorSectionGlidingChunk)->Arg (44100)->Arg (176400);

@@ -18,16 +18,11 @@ void DriftGenerator::setParameters (float pull, float step, float hz) noexcept
     period = std::max (1, static_cast<int> (rate / std::max (static_cast<double> (hz), 0.001)));
 }
 
-float DriftGenerator::tick() noexcept
+void DriftGenerator::step() noexcept
 {
-    if (++counter >= period)
-    {
-        counter = 0;
-        const float g = static_cast<float> (std::clamp (gaussian.next(), -3.0, 3.0));
-        const float dt = static_cast<float> (timeStep);
-        walk = walk - walk * pullBack * dt;
-        walk = std::sqrt (dt) * stepSize * g + walk;
-    }
-    output = output + (walk - output) * smoothing;
-    return output;
+    counter = 0;
+    const float g = static_cast<float> (std::clamp (gaussian.next(), -3.0, 3.0));
+    const float dt = static_cast<float> (timeStep);
+    walk = walk - walk * pullBack * dt;
+    walk = std::sqrt (dt) * stepSize * g + walk;
 }

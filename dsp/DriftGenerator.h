@@ -16,13 +16,22 @@ public:
     // hz: how often the walk takes a step.
     void setParameters (float pull, float step, float hz) noexcept;
 
-    float tick() noexcept;
+    // Inline: each oscillator section steps two of these per sample.
+    float tick() noexcept
+    {
+        if (++counter >= period)
+            step();
+        output = output + (walk - output) * smoothing;
+        return output;
+    }
 
     float getOutput() const noexcept { return output; }
     float getWalk() const noexcept { return walk; }
     int getPeriod() const noexcept { return period; }
 
 private:
+    void step() noexcept;
+
     GaussianSource gaussian;
     double rate = 44100.0;
     double timeStep = 1.0 / 44100.0;

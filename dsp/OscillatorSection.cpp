@@ -1,5 +1,6 @@
 #include "dsp/OscillatorSection.h"
 
+#include "dsp/FastTanh.h"
 #include "platform/WinRandom.h"
 
 #include <algorithm>
@@ -72,10 +73,17 @@ void OscillatorSection::processSample (float frequency, double& sawtooth, double
     const float sawOut = oscillators[sawtoothOsc].tick();
     const float triangleOut = oscillators[triangleOsc].tick();
     // The table is -0.999 sin: this is a rising sine with softened tops.
-    const float sineOut = -std::tanh (1.2f * master.tick()) * sineGain;
+    const float sineOut = -FastTanh::tanh (1.2f * master.tick()) * sineGain;
 
-    oscillators[squareOsc].setSquareOffset (std::clamp (squareWidth, -1.0f, 1.0f));
-    const float squareOut = oscillators[squareOsc].tickSquare();
+    // The square's first read is the sawtooth's whenever both read the same
+    // sub-table (always, unless a bank lacks the square).
+    WTableOsc& squareOscillator = oscillators[squareOsc];
+    squareOscillator.setSquareOffset (std::clamp (squareWidth, -1.0f, 1.0f));
+    const WTableOsc& saw = oscillators[sawtoothOsc];
+    const float squareOut = squareOscillator.getWavetable() == saw.getWavetable() &&
+                                    squareOscillator.selectSubTable() == saw.selectSubTable()
+                                ? squareOscillator.tickSquare (sawOut)
+                                : squareOscillator.tickSquare();
 
     // Advance with a jitter of up to a quarter increment either way, smoothed
     // at 0.1 Hz so that it is a slow pitch wander rather than noise.
@@ -84,7 +92,11 @@ void OscillatorSection::processSample (float frequency, double& sawtooth, double
         static_cast<float> ((platform::rand() / static_cast<double> (platform::randMax) * 0.5 - 0.25) * increment);
     const float smoothedJitter = master.getJitterSmoother().process (jitter);
     next += smoothedJitter;
-    next -= std::floor (next);
+    // next - floor(next); the phase stays below 2, so floor is rarely needed.
+    if (next >= 1.0 && next < 2.0)
+        next -= 1.0;
+    else if (!(next > 0.0 && next < 1.0))
+        next -= std::floor (next);
     master.setPhase (next);
     if (p > next)
         cycleWrapped = true;

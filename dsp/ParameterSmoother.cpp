@@ -16,14 +16,6 @@ void ParameterSmoother::setTime (double t) noexcept
     updateCoefficient();
 }
 
-double ParameterSmoother::next (double target) noexcept
-{
-    current = current + (target - current) * coefficient;
-    if (std::abs (target - current) < static_cast<double> (epsilon))
-        current = target;
-    return current;
-}
-
 void ParameterSmoother::updateCoefficient() noexcept
 {
     const float clamped = static_cast<float> (

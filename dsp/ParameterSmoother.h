@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <juce_dsp/juce_dsp.h>
 
 // Exponential approach to a target. The coefficient is the time setting scaled
@@ -11,7 +12,21 @@ public:
     void prepare (const juce::dsp::ProcessSpec& processSpec) noexcept;
     void setTime (double t) noexcept;
 
-    double next (double target) noexcept;
+    // Inline: every reverb line steps one of these per sample.
+    double next (double target) noexcept
+    {
+        // Landed: the step below would give the target again. (A zero
+        // difference means equal values; an infinite target never passes.)
+        if (target - current == 0.0)
+        {
+            current = target;
+            return current;
+        }
+        current = current + (target - current) * coefficient;
+        if (std::abs (target - current) < static_cast<double> (epsilon))
+            current = target;
+        return current;
+    }
 
     double getCurrent() const noexcept { return current; }
     void setCurrent (double value) noexcept { current = value; }

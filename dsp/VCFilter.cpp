@@ -1,8 +1,3 @@
 #include "dsp/VCFilter.h"
 
 #include "dsp/DSPHost.h"
-
-double VCFilter::sampleRate() const noexcept
-{
-    return host->getSampleRate();
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/DSPHost.h"
 #include "dsp/stk/DSPClient.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ public:
     virtual float notchOutput() const { return 0.0f; }
 
 protected:
-    double sampleRate() const noexcept;
+    double sampleRate() const noexcept { return host->getSampleRate(); }
 
     // Infinities clamp; NaN passes through, so that the coefficient check of
     // the caller rejects the whole setting.

@@ -16,35 +16,13 @@ void WTableOsc::reset() noexcept
     increment = 0.0;
     widthOffset = 0.0;
     wavetable = nullptr;
+    subTable = -1;
+    selected = nullptr;
     jitterSmoother.reset();
     jitterSmoother.setCutoff (jitterCornerHz, host->getSampleRate());
-}
-
-void WTableOsc::setIncrement (double x) noexcept
-{
-    increment = std::clamp (x, -1.0, 1.0);
 }
 
 void WTableOsc::setSquareOffset (double x) noexcept
 {
     widthOffset = std::clamp (x, -1.0, 1.0);
-}
-
-float WTableOsc::tick() const noexcept
-{
-    if (wavetable == nullptr)
-        return 0.0f;
-    return wavetable->read (wavetable->findSubTable (increment), phase);
-}
-
-float WTableOsc::tickSquare() const noexcept
-{
-    if (wavetable == nullptr)
-        return 0.0f;
-    const int index = wavetable->findSubTable (increment);
-    const double shifted = phase + widthOffset;
-    const double other = std::clamp (shifted - std::floor (shifted), 0.0, 1.0);
-    const float a = wavetable->read (index, phase);
-    const float b = wavetable->read (index, other);
-    return -(a - b);
 }

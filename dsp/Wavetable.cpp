@@ -125,27 +125,3 @@ int Wavetable::findSubTable (double increment) const noexcept
         std::upper_bound (first, last, increment, [] (double inc, const SubTable& t) { return inc < t.topFrequency; });
     return found == last ? numSubTables - 1 : static_cast<int> (found - first);
 }
-
-float Wavetable::read (int index, double phase) const noexcept
-{
-    if (index < 0 || index >= numSubTables)
-        return 0.0f;
-    const SubTable& table = subTables[static_cast<size_t> (index)];
-    if (table.samples == nullptr || table.length == 0)
-        return 0.0f;
-
-    // A phase just below an integer can round up to exactly 1 here, and a NaN
-    // phase would index anywhere: both read the table start instead.
-    double fraction = phase - std::floor (phase);
-    if (!(fraction >= 0.0 && fraction < 1.0))
-        fraction = 0.0;
-
-    const double position = fraction * table.length;
-    const int i = static_cast<int> (position);
-    const double f = position - i;
-    const float here = table.samples[static_cast<size_t> (i)];
-    // A compare rather than a modulo: a division per read is most of its cost.
-    const float next = table.samples[static_cast<size_t> (i + 1 == table.length ? 0 : i + 1)];
-    const float difference = next - here;
-    return static_cast<float> (here + difference * f);
-}

@@ -3,6 +3,7 @@
 #include "dsp/SubTable.h"
 
 #include <array>
+#include <cmath>
 
 // A wave as up to 64 sub-tables, each with fewer harmonics than the one
 // before, in ascending order of top frequency. Built once, then only read.
@@ -24,8 +25,43 @@ public:
     int findSubTable (double increment) const noexcept;
 
     // Linear interpolation at a phase in cycles; any phase reads as its part
-    // above floor(phase).
-    float read (int index, double phase) const noexcept;
+    // above floor(phase). Inline: the oscillators read it four times a sample.
+    float read (int index, double phase) const noexcept
+    {
+        if (index < 0 || index >= numSubTables)
+            return 0.0f;
+        const SubTable& table = subTables[static_cast<size_t> (index)];
+        if (table.samples == nullptr || table.length == 0)
+            return 0.0f;
+        return readFilled (table, phase);
+    }
+
+    // read() on a sub-table known to have samples (the oscillators check
+    // once, when they select it).
+    static float readFilled (const SubTable& table, double phase) noexcept
+    {
+        // A phase just below an integer can round up to exactly 1 here, and a
+        // NaN phase would index anywhere: both read the table start instead.
+        // The section keeps its phases inside (0, 1), where the fraction is the
+        // phase itself and floor is not needed.
+        double fraction = phase;
+        if (!(phase > 0.0 && phase < 1.0))
+        {
+            fraction = phase - std::floor (phase);
+            if (!(fraction >= 0.0 && fraction < 1.0))
+                fraction = 0.0;
+        }
+
+        const double position = fraction * table.length;
+        const int i = static_cast<int> (position);
+        const double f = position - i;
+        const float* samples = table.samples.get();
+        const float here = samples[i];
+        // A compare rather than a modulo: a division per read is most of its cost.
+        const float next = samples[i + 1 == table.length ? 0 : i + 1];
+        const float difference = next - here;
+        return static_cast<float> (here + difference * f);
+    }
 
 private:
     float makeSubTable (float* wr, float* wi, int n, float scale, double top, uint32_t harmonics);

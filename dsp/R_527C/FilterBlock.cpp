@@ -6,6 +6,31 @@
 
 namespace R_527C
 {
+namespace
+{
+    // Calls a model's operations without the virtual dispatch when its type
+    // is known exactly (qualified calls), through it otherwise.
+    template <typename Model> struct Direct
+    {
+        Model& m;
+        void setParameters (double c, double r) { m.Model::setParameters (c, r); }
+        float process (float v) { return m.Model::process (v); }
+        float bandpassOutput() const { return m.Model::bandpassOutput(); }
+        float highpassOutput() const { return m.Model::highpassOutput(); }
+        float notchOutput() const { return m.Model::notchOutput(); }
+    };
+
+    template <> struct Direct<VCFilter>
+    {
+        VCFilter& m;
+        void setParameters (double c, double r) { m.setParameters (c, r); }
+        float process (float v) { return m.process (v); }
+        float bandpassOutput() const { return m.bandpassOutput(); }
+        float highpassOutput() const { return m.highpassOutput(); }
+        float notchOutput() const { return m.notchOutput(); }
+    };
+} // namespace
+
 FilterBlock::FilterBlock (DSPHost* dspHost)
     : IBlock (dspHost), dcBlocker (dspHost), activeModel (&transistorLadder), transistorLadder (dspHost),
       diodeLadder (dspHost), otaCascade (dspHost), stateVariable (dspHost), sallenKey (dspHost),
@@ -48,9 +73,25 @@ double FilterBlock::process (const TickContext& context)
 
 void FilterBlock::processSample (double& sample) noexcept
 {
+    // Every voice filter runs the state-variable model: called directly (not
+    // through the model interface) so that it inlines. Same arithmetic.
+    if (activeModel == &stateVariable)
+    {
+        processWith (stateVariable, sample);
+        return;
+    }
+    processWith (*activeModel, sample);
+}
+
+// Model is SVFilter (calls bound at compile time through the wrapper below)
+// or VCFilter (virtual calls).
+template <typename Model> void FilterBlock::processWith (Model& model, double& sample) noexcept
+{
+    Direct<Model> active{model};
+
     const float c = cutoffSmoother.process (cutoffTarget);
     const float r = resonanceSmoother.process (resonanceTarget);
-    activeModel->setParameters (c, r);
+    active.setParameters (c, r);
 
     const float u = static_cast<float> (gain * sample);
     const float v = dcBlocker.process (u);
@@ -58,17 +99,17 @@ void FilterBlock::processSample (double& sample) noexcept
     if (!std::isfinite (dcBlocker.getState()))
         dcBlocker.reset();
 
-    float y = activeModel->process (v);
+    float y = active.process (v);
     switch (mode)
     {
         case bandPassMode:
-            y = activeModel->bandpassOutput();
+            y = active.bandpassOutput();
             break;
         case highPassMode:
-            y = activeModel->highpassOutput();
+            y = active.highpassOutput();
             break;
         case notchMode:
-            y = activeModel->notchOutput();
+            y = active.notchOutput();
             break;
         default:
             break;

@@ -78,6 +78,7 @@ public:
 
 private:
     void updateCoefficients (double rate) noexcept;
+    template <typename Model> void processWith (Model& active, double& sample) noexcept;
 
     float gain = inputGain;
     OnePoleHP dcBlocker;

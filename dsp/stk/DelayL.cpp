@@ -3,6 +3,10 @@
 #include "dsp/DSPHost.h"
 #include "dsp/stk/StkError.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 namespace stk
 {
 DelayL::DelayL (DSPHost* dspHost, double initialDelay, unsigned long maxDelay) : Filter (dspHost)
@@ -23,40 +27,94 @@ DelayL::DelayL (DSPHost* dspHost, double initialDelay, unsigned long maxDelay) :
 
 void DelayL::setDelay (double d)
 {
+    steadyTicks = 0;
     const size_t length = inputs.size();
+    // Indices and lengths stay far below 2^63: the signed conversions give the
+    // same values as the unsigned ones and cost less.
+    const double lengthValue = static_cast<double> (static_cast<int64_t> (length));
+    const double inValue = static_cast<double> (static_cast<int64_t> (inPoint));
     double outPointer;
 
-    if (d + 1.0 > static_cast<double> (length))
+    if (d + 1.0 > lengthValue)
     {
         host->handleError ("DelayL::setDelay: argument too big ... setting to maximum!", StkError::WARNING);
         delay = static_cast<double> (length - 1);
-        outPointer = static_cast<double> (inPoint) + 1.0;
+        outPointer = inValue + 1.0;
     }
     else if (d < 0.0)
     {
         host->handleError ("DelayL::setDelay: argument less than zero ... setting to zero!", StkError::WARNING);
         delay = 0.0;
-        outPointer = static_cast<double> (inPoint);
+        outPointer = inValue;
     }
     else
     {
         delay = d;
-        outPointer = static_cast<double> (inPoint) - d;
+        outPointer = inValue - d;
     }
 
     while (outPointer < 0.0)
-        outPointer += static_cast<double> (length);
+        outPointer += lengthValue;
 
-    outPoint = static_cast<size_t> (outPointer);
-    alpha = outPointer - static_cast<double> (outPoint);
+    outPoint = static_cast<size_t> (static_cast<int64_t> (outPointer));
+    alpha = outPointer - static_cast<double> (static_cast<int64_t> (outPoint));
     if (outPoint == length)
         outPoint = 0;
     omAlpha = 1.0 - alpha;
 }
 
+namespace
+{
+    // Ticks by which a positive value can grow and stay inside its binade
+    // [2^(e-1), 2^e), with a margin of 2; 0 next to the binade's bottom,
+    // where the exact value may lie in the binade below.
+    double roomAbove (double v) noexcept
+    {
+        int e = 0;
+        const double mantissa = std::frexp (v, &e);
+        if (!(mantissa > 0.5))
+            return 0.0;
+        return std::ldexp (1.0, e) - v - 2.0;
+    }
+
+    // Ticks by which a positive value can shrink and stay inside its binade.
+    double roomBelow (double v) noexcept
+    {
+        int e = 0;
+        std::frexp (v, &e);
+        return v - std::ldexp (1.0, e - 1) - 2.0;
+    }
+} // namespace
+
+size_t DelayL::ticksWithSameFraction (double d) const noexcept
+{
+    // setDelay rounds inPoint - d (and, when negative, that plus the length)
+    // to a double. Rounding a whole number plus a fixed fraction gives the same
+    // fraction for every value in one binade, so while neither sum leaves its
+    // binade and the write index does not wrap, calling setDelay again would
+    // only move the read index on by one per tick, exactly as tick does. The
+    // room is counted conservatively; running out only means a recompute.
+    const size_t length = inputs.size();
+    double room = static_cast<double> (static_cast<int64_t> (length - 1 - inPoint));
+    const double r1 = static_cast<double> (static_cast<int64_t> (inPoint)) - d;
+    if (r1 >= 2.0)
+        room = std::min (room, roomAbove (r1));
+    else if (r1 <= -2.0)
+    {
+        const double wrapped = r1 + static_cast<double> (static_cast<int64_t> (length));
+        if (!(wrapped >= 2.0))
+            return 0;
+        room = std::min (room, std::min (roomBelow (-r1), roomAbove (wrapped)));
+    }
+    else
+        return 0;
+    return room >= 1.0 ? static_cast<size_t> (room) : 0;
+}
+
 void DelayL::setTargetDelay (double d)
 {
     targetDelay = d;
+    steadyTicks = 0;
     if (!smoothing)
         setDelay (d);
 }
@@ -73,6 +131,7 @@ void DelayL::setMaximumDelay (unsigned long n)
     }
 
     inputs.resizeAndFill (n + 1, 1, 0.0);
+    steadyTicks = 0;
 }
 
 void DelayL::prepare (const juce::dsp::ProcessSpec& processSpec)
@@ -80,38 +139,7 @@ void DelayL::prepare (const juce::dsp::ProcessSpec& processSpec)
     spec = processSpec;
     smoother.prepare (spec);
     smoother.setTime (static_cast<double> (0.001f));
-}
-
-double DelayL::nextOut() noexcept
-{
-    if (doNextOut)
-    {
-        nextOutput = inputs[outPoint] * omAlpha;
-        if (outPoint + 1 < inputs.size())
-            nextOutput += inputs[outPoint + 1] * alpha;
-        else
-            nextOutput += inputs[0] * alpha;
-        doNextOut = false;
-    }
-    return nextOutput;
-}
-
-double DelayL::tick (double input)
-{
-    if (smoothing)
-        setDelay (smoother.next (targetDelay));
-
-    inputs[inPoint++] = input * gain;
-    if (inPoint == inputs.size())
-        inPoint = 0;
-
-    lastFrame[0] = nextOut();
-    doNextOut = true;
-
-    if (++outPoint == inputs.size())
-        outPoint = 0;
-
-    return lastFrame[0];
+    steadyTicks = 0;
 }
 
 FrameBuffer& DelayL::tick (FrameBuffer& frames, unsigned channel)
@@ -122,12 +150,4 @@ FrameBuffer& DelayL::tick (FrameBuffer& frames, unsigned channel)
     return frames;
 }
 
-double DelayL::tapOut (unsigned long tapDelay) const noexcept
-{
-    const auto length = static_cast<long long> (inputs.size());
-    long long tap = static_cast<long long> (inPoint) - static_cast<long long> (tapDelay) - 1;
-    while (tap < 0)
-        tap += length;
-    return inputs[static_cast<size_t> (tap)];
-}
 } // namespace stk

@@ -3,6 +3,8 @@
 #include "dsp/ParameterSmoother.h"
 #include "dsp/stk/Filter.h"
 
+#include <cstddef>
+
 namespace stk
 {
 // Linear-interpolating delay line. Writing before reading allows delays from 0
@@ -18,7 +20,11 @@ public:
     void setMaximumDelay (unsigned long n);
     void prepare (const juce::dsp::ProcessSpec& processSpec);
 
-    void setSmoothing (bool on) noexcept { smoothing = on; }
+    void setSmoothing (bool on) noexcept
+    {
+        smoothing = on;
+        steadyTicks = 0;
+    }
     bool isSmoothing() const noexcept { return smoothing; }
 
     double getDelay() const noexcept { return delay; }
@@ -26,13 +32,64 @@ public:
     unsigned long getMaximumDelay() const noexcept { return static_cast<unsigned long> (inputs.size()) - 1; }
     const ParameterSmoother& getSmoother() const noexcept { return smoother; }
 
-    double tapOut (unsigned long tapDelay) const noexcept;
+    // tapOut, tick and nextOut are inline: the reverb calls them eighteen
+    // times a sample.
+    double tapOut (unsigned long tapDelay) const noexcept
+    {
+        const auto length = static_cast<long long> (inputs.size());
+        long long tap = static_cast<long long> (inPoint) - static_cast<long long> (tapDelay) - 1;
+        while (tap < 0)
+            tap += length;
+        return inputs[static_cast<size_t> (tap)];
+    }
 
-    double tick (double input);
+    double tick (double input)
+    {
+        if (smoothing)
+        {
+            // Once the glide has landed, setDelay would place the read pointer
+            // where the read index's own advance puts it, with the same fraction,
+            // for many ticks at a time: skip it for as long as that is certain.
+            if (steadyTicks > 0)
+                --steadyTicks;
+            else
+            {
+                const double d = smoother.next (targetDelay);
+                setDelay (d);
+                if (d == targetDelay && d >= 0.0 && d + 1.0 <= static_cast<double> (inputs.size()))
+                    steadyTicks = ticksWithSameFraction (d);
+            }
+        }
+
+        inputs[inPoint++] = input * gain;
+        if (inPoint == inputs.size())
+            inPoint = 0;
+
+        lastFrame[0] = nextOut();
+        doNextOut = true;
+
+        if (++outPoint == inputs.size())
+            outPoint = 0;
+
+        return lastFrame[0];
+    }
     FrameBuffer& tick (FrameBuffer& frames, unsigned channel = 0) override;
 
 private:
-    double nextOut() noexcept;
+    double nextOut() noexcept
+    {
+        if (doNextOut)
+        {
+            nextOutput = inputs[outPoint] * omAlpha;
+            if (outPoint + 1 < inputs.size())
+                nextOutput += inputs[outPoint + 1] * alpha;
+            else
+                nextOutput += inputs[0] * alpha;
+            doNextOut = false;
+        }
+        return nextOutput;
+    }
+    size_t ticksWithSameFraction (double d) const noexcept;
 
     juce::dsp::ProcessSpec spec{44100.0, 256, 1};
     size_t inPoint = 0;
@@ -45,5 +102,7 @@ private:
     ParameterSmoother smoother;
     bool smoothing = false;
     double targetDelay = 0.0;
+    // Ticks left in which a landed glide needs no setDelay (see tick).
+    size_t steadyTicks = 0;
 };
 } // namespace stk

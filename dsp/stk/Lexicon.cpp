@@ -12,7 +12,16 @@ namespace
     // Values the tank stores in single precision.
     inline double single (double v) noexcept
     {
-        return static_cast<double> (static_cast<float> (v));
+        float rounded = static_cast<float> (v);
+        // GCC 12 at -O3 pairs the left and right tap sums into vector
+        // operations and drops these roundings on the way; making the float
+        // opaque to the optimiser keeps them (it emits no instruction).
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+        asm("" : "+x"(rounded));
+#elif defined(__GNUC__) && defined(__aarch64__)
+        asm("" : "+w"(rounded));
+#endif
+        return static_cast<double> (rounded);
     }
 
     // Nominal lengths at 29761 Hz: pre-delays, diffusers L and R, AP1..AP4, D1..D4.

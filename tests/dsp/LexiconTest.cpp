@@ -187,6 +187,31 @@ TEST (Lexicon, MixOneGivesOnlyTheTapsWhichStaySilentUntilTheTankFills)
     EXPECT_GT (reverbmeasures::rms (later), 0.01);
 }
 
+// The tap sums are rounded to single precision step by step, so with mix 1
+// every output sample is a float. Pins a miscompile: GCC 12 at -O3 paired the
+// left and right sums into vector operations and dropped the roundings.
+TEST (Lexicon, WetOutputIsTheSinglePrecisionTapSum)
+{
+    for (const double size : {static_cast<double> (0.3f), 1.0, static_cast<double> (1.3f)})
+    {
+        Plate plate (44100.0);
+        plate.setRoom (size);
+        auto& reverb = *plate.reverb;
+        reverb.setEffectMix (1.0);
+        int heard = 0;
+        for (int i = 0; i < 6000; ++i)
+        {
+            const double x = 0.3 * std::sin (0.02 * i);
+            const double left = reverb.tick (x, -0.7 * x);
+            const double right = reverb.lastOut (1);
+            ASSERT_EQ (left, static_cast<double> (static_cast<float> (left))) << "size " << size << " tick " << i;
+            ASSERT_EQ (right, static_cast<double> (static_cast<float> (right))) << "size " << size << " tick " << i;
+            heard += left != 0.0 ? 1 : 0;
+        }
+        EXPECT_GT (heard, 3000) << "size " << size;
+    }
+}
+
 TEST (Lexicon, SilenceInGivesExactSilenceOut)
 {
     Plate plate (48000.0);
