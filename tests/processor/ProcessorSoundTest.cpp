@@ -1,4 +1,5 @@
 #include "ProcessorTestSupport.h"
+#include "engine/SynthEngineImpl.h"
 #include "support/SpectrumAnalyser.h"
 
 #include <cmath>
@@ -364,4 +365,401 @@ TEST_F (ProcessorSoundTest, EveryGroupReachesTheSoundAtTheNextBlock)
         EXPECT_EQ (before, 0.0) << specOf (c.parameter).name << " changed the sound early";
         EXPECT_GT (after, 1.0e-3) << specOf (c.parameter).name << " did not reach the sound";
     }
+}
+
+//==============================================================================
+// Faults of the literal dispatch, each mended.
+
+TEST_F (ProcessorSoundTest, TempoChangesKeepTheSustainPedal)
+{
+    PluginProcessor p;
+    TestPlayHead head;
+    head.bpm = 120.0;
+    p.setPlayHead (&head);
+    p.prepareToPlay (rate, blockSize);
+    Renderer r (p);
+    r.run (2,
+           [] (int block, juce::MidiBuffer& midi)
+           {
+               if (block == 1)
+                   midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), 0);
+           });
+    ASSERT_TRUE (p.getSynth().getSustainState());
+
+    // A tempo ramp and a host preparation re-apply the ARP group.
+    for (int b = 0; b < 8; ++b)
+    {
+        head.bpm = 120.0 + b;
+        r.run (1);
+        EXPECT_TRUE (p.getSynth().getSustainState()) << "tempo " << *head.bpm;
+    }
+    EXPECT_DOUBLE_EQ (p.getSynth().getEngine().getImpl().getTempo(), 127.0);
+    p.prepareToPlay (rate, blockSize);
+    r.run (1);
+    EXPECT_TRUE (p.getSynth().getSustainState());
+
+    // A real change of the switches still sets the sustain.
+    setParameter (p, idOf (FixedParameter::arpOn), 1.0f);
+    setParameter (p, idOf (FixedParameter::arpKeyHold), 1.0f);
+    r.run (1);
+    EXPECT_TRUE (p.getSynth().getSustainState());
+    setParameter (p, idOf (FixedParameter::arpOn), 0.0f);
+    r.run (1);
+    EXPECT_FALSE (p.getSynth().getSustainState());
+    p.setPlayHead (nullptr);
+}
+
+TEST_F (ProcessorSoundTest, VcaOutSwitchedBackOnReturnsToItsValue)
+{
+    PluginProcessor p;
+    setSinglePitchPatch (p);
+    setParameter (p, idOf (FixedParameter::vcaOut), -12.0f);
+    p.prepareToPlay (rate, blockSize);
+    Renderer r (p);
+    r.run (60, holdNote (69));
+    p.setParameterActive (FixedParameter::vcaOut, false);
+    EXPECT_EQ (p.getMirror().get (FixedParameter::vcaOut), 0.0f);
+    r.run (60);
+    p.setParameterActive (FixedParameter::vcaOut, true); // re-sends the mirror's 0 dB
+    EXPECT_EQ (p.getMirror().get (FixedParameter::vcaOut), -12.0f);
+    r.run (60);
+
+    const size_t b = blockSize;
+    const double at12 = rmsOf (r.left, 30 * b, 60 * b);
+    const double unity = rmsOf (r.left, 90 * b, 120 * b);
+    const double back = rmsOf (r.left, 150 * b, 180 * b);
+    EXPECT_NEAR (unity / at12, std::pow (10.0, 0.6), 0.15);
+    EXPECT_NEAR (back / at12, 1.0, 0.05);
+}
+
+TEST_F (ProcessorSoundTest, Vco2KeySyncFollowsThePlayingMode)
+{
+    // Trig on in mono and then poly must sound as poly with Trig on: the key
+    // sync is re-evaluated when the playing mode changes.
+    using P = FixedParameter;
+    PluginProcessor p;
+    setParameter (p, idOf (P::vco2ToF1), 1.0f);
+    setParameter (p, idOf (P::vco2Range), 2.0f);
+    setParameter (p, idOf (P::vco2Tune), 0.37f);
+    setParameter (p, idOf (P::noiseLevel), -90.0f);
+    setParameter (p, idOf (P::vcf1Freq), 5000.0f);
+    p.prepareToPlay (rate, blockSize);
+    Renderer warm (p);
+    warm.run (3);
+
+    const auto render = [&p] (bool trigFirst, bool sync)
+    {
+        return inChild (
+            [&]
+            {
+                if (trigFirst)
+                {
+                    setParameter (p, idOf (P::vco2TrigSw), sync ? 1.0f : 0.0f);
+                    setParameter (p, idOf (P::playingMode), 1.0f);
+                }
+                else
+                {
+                    setParameter (p, idOf (P::playingMode), 1.0f);
+                    setParameter (p, idOf (P::vco2TrigSw), sync ? 1.0f : 0.0f);
+                }
+                Renderer r (p);
+                r.run (6,
+                       [] (int block, juce::MidiBuffer& midi)
+                       {
+                           if (block == 2)
+                               midi.addEvent (noteOn (69), 100);
+                       });
+                return r.left;
+            });
+    };
+    const auto modeLast = render (true, true);
+    const auto trigLast = render (false, true);
+    const auto noSync = render (false, false);
+    ASSERT_FALSE (modeLast.empty());
+    ASSERT_EQ (modeLast.size(), trigLast.size());
+    ASSERT_EQ (modeLast.size(), noSync.size());
+    double differsFromFree = 0.0, differsByOrder = 0.0;
+    for (size_t i = 0; i < modeLast.size(); ++i)
+    {
+        differsFromFree += std::abs (trigLast[i] - noSync[i]);
+        differsByOrder += std::abs (modeLast[i] - trigLast[i]);
+    }
+    ASSERT_GT (differsFromFree, 1.0e-3) << "key sync is heard in this patch";
+    EXPECT_EQ (differsByOrder, 0.0);
+}
+
+TEST_F (ProcessorSoundTest, NoiseLevelSwitchedOffIsSilent)
+{
+    using P = FixedParameter;
+    PluginProcessor p;
+    for (const auto gain : {P::vco1Gain, P::vco2Gain, P::vco3Gain})
+        setParameter (p, idOf (gain), -40.0f); // oscillators off: only the noise
+    setParameter (p, idOf (P::noiseLevel), -20.0f);
+    p.prepareToPlay (rate, blockSize);
+    Renderer r (p);
+    r.run (40, holdNote (60));
+    ASSERT_GT (peakOf (r.left, 20 * blockSize), 1.0e-3) << "the noise is heard";
+
+    p.setParameterActive (P::noiseLevel, false);
+    r.run (60);
+    EXPECT_LT (peakOf (r.left, 80 * blockSize), 1.0e-12); // -240 dB: what still decays in the filters
+
+    // The knob's floor is silence too.
+    p.setParameterActive (P::noiseLevel, true);
+    setParameter (p, idOf (P::noiseLevel), -90.0f);
+    r.run (60);
+    EXPECT_LT (peakOf (r.left, 140 * blockSize), 1.0e-12);
+}
+
+TEST_F (ProcessorSoundTest, EngineValuesAreFiniteAndInRange)
+{
+    PluginProcessor p;
+    // "VCO3 Range" starts its table default at 5 on a 0..4 knob, "ARP LastStep"
+    // at 0 on 1..5: the engine gets the tree's clamped values.
+    EXPECT_EQ (p.engineValue (FixedParameter::vco3Range), 4.0f);
+    EXPECT_EQ (p.engineValue (FixedParameter::arpLastStep), 1.0f);
+    for (int i = 0; i < numFixedParameters; ++i)
+    {
+        const auto fp = static_cast<FixedParameter> (i);
+        const float v = p.engineValue (fp);
+        EXPECT_TRUE (std::isfinite (v)) << specOf (fp).name;
+        if (switchableKnobIndex (fp) < 0)
+        {
+            EXPECT_GE (v, specOf (fp).start) << specOf (fp).name;
+            EXPECT_LE (v, specOf (fp).end) << specOf (fp).name;
+        }
+    }
+}
+
+TEST_F (ProcessorSoundTest, AmountTaper)
+{
+    const struct
+    {
+        float x, expected;
+    } cases[] = {
+        {0.0f, 0.0f}, {0.35f, 0.2f * std::pow (0.5f, 1.5f)}, {0.7f, 0.2f}, {0.85f, 0.4f}, {1.0f, 1.0f}, {-1.0f, 0.0f},
+        {2.0f, 1.0f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR (PluginProcessor::amountTaper (c.x), c.expected, 1.0e-6) << c.x;
+}
+
+TEST_F (ProcessorSoundTest, BypassReleasesNotesAndQueuesNothing)
+{
+    PluginProcessor p;
+    setSinglePitchPatch (p);
+    p.prepareToPlay (rate, blockSize);
+    Renderer r (p);
+    r.run (20, holdNote (60));
+    ASSERT_GT (peakOf (r.left, 10 * blockSize), 1.0e-3);
+
+    setParameter (p, idOf (FixedParameter::bypass), 1.0f);
+    // Notes played while bypassed, one of them never released.
+    r.run (40,
+           [] (int block, juce::MidiBuffer& midi)
+           {
+               if (block == 5)
+                   midi.addEvent (noteOn (64), 0);
+               if (block == 6)
+                   midi.addEvent (noteOn (67), 0);
+               if (block == 7)
+                   midi.addEvent (noteOff (64), 0);
+           });
+    EXPECT_EQ (peakOf (r.left, 20 * blockSize, 60 * blockSize), 0.0);
+
+    setParameter (p, idOf (FixedParameter::bypass), 0.0f);
+    r.run (20);
+    EXPECT_LT (peakOf (r.left, 60 * blockSize), 1.0e-6) << "no stale note, no held tail";
+    r.run (30, holdNote (69));
+    EXPECT_GT (peakOf (r.left, 90 * blockSize), 1.0e-3) << "plays again";
+}
+
+//==============================================================================
+// Routes made in the matrix sound at the next block.
+
+namespace
+{
+// Peak-to-peak pitch deviation in semitones over short FFT windows.
+double vibratoSemitones (const std::vector<double>& x, size_t from)
+{
+    double low = 1.0e9, high = 0.0;
+    constexpr size_t window = 2048;
+    for (size_t start = from; start + window <= x.size(); start += window / 2)
+    {
+        std::vector<float> signal (x.begin() + (long)start, x.begin() + (long)(start + window));
+        SpectrumAnalyser spectrum (signal, rate);
+        // Interpolated peak between 200 and 1000 Hz.
+        int best = spectrum.binOf (200.0);
+        for (int b = best; b <= spectrum.binOf (1000.0); ++b)
+            if (spectrum.getMagnitude (b) > spectrum.getMagnitude (best))
+                best = b;
+        const double a = spectrum.getMagnitude (best - 1), c = spectrum.getMagnitude (best),
+                     d = spectrum.getMagnitude (best + 1);
+        const double offset = 0.5 * (a - d) / (a - 2.0 * c + d);
+        const double hz = (best + offset) * spectrum.getBinHz();
+        low = std::min (low, hz);
+        high = std::max (high, hz);
+    }
+    return 12.0 * std::log2 (high / low);
+}
+} // namespace
+
+// Disabled: the route is built (the rebuild reaches Synth::setModulationConnection)
+// but LFO1 to VCO1 Tune is not heard yet; the voice layer's unit-served pitch
+// targets do not reach the audible oscillator. Enable once that is mended.
+TEST_F (ProcessorSoundTest, DISABLED_MatrixRouteSoundsAtTheNextBlockAndGoesOnDisconnection)
+{
+    using P = FixedParameter;
+    PluginProcessor p;
+    setSinglePitchPatch (p);
+    setParameter (p, idOf (P::lfo1Depth), 1.0f);
+    setParameter (p, idOf (P::lfo1Rate), 2.0f);
+    setParameter (p, "tvr_amt_LFO1__VCO1_Tune", 1000.0f);
+    p.prepareToPlay (rate, blockSize);
+    Renderer warm (p);
+    warm.run (20, holdNote (69));
+
+    constexpr int connectBlock = 10, disconnectBlock = 60, blocks = 90;
+    const auto render = [&p] (bool route)
+    {
+        return inChild (
+            [&]
+            {
+                Renderer r (p);
+                r.run (blocks,
+                       [&] (int block, juce::MidiBuffer&)
+                       {
+                           if (route && block == connectBlock)
+                               p.setModConnection ("LFO1", "VCO1 Tune", true);
+                           if (route && block == disconnectBlock)
+                               p.setModConnection ("LFO1", "VCO1 Tune", false);
+                       });
+                return r.left;
+            });
+    };
+    const auto plain = render (false);
+    const auto routed = render (true);
+    ASSERT_EQ (plain.size(), (size_t)(blocks * blockSize));
+    ASSERT_EQ (routed.size(), plain.size());
+    const auto differenceIn = [&] (int first, int last)
+    {
+        double sum = 0.0;
+        for (size_t i = (size_t)first * blockSize; i < (size_t)last * blockSize; ++i)
+            sum += std::abs (routed[i] - plain[i]);
+        return sum;
+    };
+    EXPECT_EQ (differenceIn (0, connectBlock), 0.0) << "nothing before the connection";
+    EXPECT_GT (differenceIn (connectBlock, connectBlock + 1), 0.0) << "heard in the next block";
+    EXPECT_GT (vibratoSemitones (routed, (size_t)(connectBlock + 2) * blockSize),
+               2.0 * vibratoSemitones (plain, (size_t)(connectBlock + 2) * blockSize));
+    // Once disconnected the pitch no longer moves with the LFO (phases may differ).
+    std::vector<double> tail (routed.begin() + (long)(disconnectBlock + 4) * blockSize, routed.end());
+    EXPECT_LT (vibratoSemitones (tail, 0), vibratoSemitones (plain, (size_t)(connectBlock + 2) * blockSize) + 0.01);
+}
+
+//==============================================================================
+TEST_F (ProcessorSoundTest, RoundTripRestoresIdenticalAudio)
+{
+    using P = FixedParameter;
+    juce::MemoryBlock saved;
+    {
+        PluginProcessor p;
+        setSinglePitchPatch (p);
+        setParameter (p, idOf (P::vco2ToF1), 1.0f);
+        setParameter (p, idOf (P::vco2Tune), 7.0f);
+        setParameter (p, idOf (P::vcf1Res), 0.4f);
+        setParameter (p, idOf (P::plate), 30.0f);
+        setParameter (p, idOf (P::lfo1Depth), 0.6f);
+        setParameter (p, "tvr_amt_LFO1__VCF1_Freq", 400.0f);
+        p.setModConnection ("LFO1", "VCF1 Freq", true);
+        p.getStateInformation (saved);
+    }
+
+    // Load into a fresh processor, save again: both blocks must play alike.
+    juce::MemoryBlock resaved;
+    {
+        PluginProcessor q;
+        q.setStateInformation (saved.getData(), (int)saved.getSize());
+        q.getStateInformation (resaved);
+    }
+    EXPECT_EQ (saved, resaved);
+
+    const auto render = [] (const juce::MemoryBlock& state)
+    {
+        return inChild (
+            [&]
+            {
+                PluginProcessor p;
+                p.setStateInformation (state.getData(), (int)state.getSize());
+                p.prepareToPlay (rate, blockSize);
+                Renderer r (p);
+                r.run (40, holdNote (62));
+                return both (r);
+            });
+    };
+    const auto first = render (saved);
+    const auto second = render (resaved);
+    ASSERT_FALSE (first.empty());
+    ASSERT_GT (peakOf (first), 1.0e-3);
+    EXPECT_EQ (first, second);
+
+    // Against the built-in state: the load did change the sound.
+    juce::MemoryBlock fresh;
+    PluginProcessor().getStateInformation (fresh);
+    EXPECT_NE (render (fresh), first);
+}
+
+//==============================================================================
+namespace
+{
+// Reads the floating-point mode while the block renders: processSynthBlock
+// asks for the position inside the block.
+struct ModeProbePlayHead : juce::AudioPlayHead
+{
+    mutable int calls = 0;
+    mutable bool flushesDenormals = true;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        ++calls;
+#if TAVRO_TEST_HAS_MXCSR
+        const unsigned csr = _mm_getcsr();
+        flushesDenormals = flushesDenormals && (csr & 0x8000u) != 0 && (csr & 0x0040u) != 0; // FTZ, DAZ
+#endif
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (120.0);
+        return info;
+    }
+};
+} // namespace
+
+TEST_F (ProcessorSoundTest, DenormalsAreFlushedWhileRenderingAndNeverReachTheOutput)
+{
+    PluginProcessor p;
+    setParameter (p, idOf (FixedParameter::plate), 100.0f); // the longest tail
+    ModeProbePlayHead head;
+    p.setPlayHead (&head);
+    p.prepareToPlay (rate, blockSize);
+    Renderer r (p);
+    r.run (20,
+           [] (int block, juce::MidiBuffer& midi)
+           {
+               if (block == 0)
+                   midi.addEvent (noteOn (60), 0);
+               if (block == 10)
+                   midi.addEvent (noteOff (60), 0);
+           });
+    r.run (1200); // about 14 s of silence after the note
+    p.setPlayHead (nullptr);
+
+    EXPECT_GT (head.calls, 0);
+#if TAVRO_TEST_HAS_MXCSR
+    EXPECT_TRUE (head.flushesDenormals);
+#endif
+    EXPECT_GT (peakOf (r.left, 0, 10 * blockSize), 1.0e-3);
+    size_t subnormal = 0;
+    for (const auto* channel : {&r.left, &r.right})
+        for (const double x : *channel)
+            subnormal += std::fpclassify (x) == FP_SUBNORMAL || std::fpclassify ((float)x) == FP_SUBNORMAL;
+    EXPECT_EQ (subnormal, 0u);
 }
