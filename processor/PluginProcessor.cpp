@@ -76,8 +76,11 @@ PluginProcessor::PluginProcessor()
     for (auto& flag : parameterEnabled)
         flag.store (true);
 
-    // The voice layer is prepared here at 44100 Hz and 120 BPM once it exists.
+    // The voice layer and the output effect are built here, so nothing of
+    // theirs is allocated later on the audio thread.
     hostBpm = defaultBpm;
+    synth.prepare (44100.0);
+    synth.getEngine().setTempo (defaultBpm);
     semitoneRatio = std::pow (2.0, 1.0 / 12.0);
     filterFollowLatched = 0;
 
@@ -107,6 +110,7 @@ PluginProcessor::PluginProcessor()
 
 PluginProcessor::~PluginProcessor()
 {
+    synth.freeBuffers();
     // Nothing may reach us from a timer once destruction starts; the host
     // refresh is polled by timer 9, so stopping it also drops a pending one.
     stopTimer (presetModifiedTimerId);
@@ -198,6 +202,8 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     mainBusChannelCount = mainBus != nullptr ? mainBus->getNumberOfChannels() : 0;
 
     prepareOversampling();
+    // The largest factor's rate, so a later switch between blocks allocates nothing.
+    plateUnit.reserveEffect (4.0 * hostSampleRate);
     updateProcessingRate();
     startTimer (settingsTimerId, settingsTimerMs);
 
@@ -250,8 +256,12 @@ void PluginProcessor::updateProcessingRate() noexcept
     if (oversampler == nullptr)
         factor = 1; // not prepared yet: run at the host rate
 
-    // Voice-layer seam: Synth::setSampleRate (factor x hostSampleRate) and the
-    // output effect's rate go here; both must be sized for 4x up front.
+    // Both were sized for 4x of this host rate in prepareToPlay: on the audio
+    // thread this only re-initialises.
+    const double rate = (double)factor * hostSampleRate;
+    synth.setSampleRate (rate);
+    plateUnit.prepare (
+        {rate, (juce::uint32) (factor * hostBlockSize), (juce::uint32)std::max (1, mainBusChannelCount)});
 
     int32_t latency = 0;
     if (oversampler != nullptr)
@@ -371,13 +381,12 @@ void PluginProcessor::processSynthBlock (juce::AudioBuffer<double>& buffer, juce
             if (bpm != hostBpm)
             {
                 hostBpm = bpm;
-                // Voice-layer seam: the Synth's tempo field and SynthEngine::setTempo (bpm).
+                synth.getEngine().setTempo (bpm);
                 for (const auto p : {FixedParameter::arpBpm, FixedParameter::lfo1Bpm, FixedParameter::lfo2Bpm})
                     parameterChanged (Consts::parameterIds[(int)p], parameterValueMirror.get (p));
             }
         }
     }
-    juce::ignoreUnused (playing);
 
     // 2. Oversampling settings changed since the last block.
     if (needsReprepare.exchange (false, std::memory_order_acq_rel))
@@ -391,7 +400,10 @@ void PluginProcessor::processSynthBlock (juce::AudioBuffer<double>& buffer, juce
     const bool bypassed = isBypassed();
     if (bypassed && !wasBypassed)
     {
-        // Voice-layer seam: release every note (Synth all-notes-off).
+        // Release every note now and let the releases run out unheard, so
+        // un-bypassing resumes no stale tail.
+        synth.queueNoteEvent (-1, 0, -1, 0);
+        bypassDraining = true;
     }
     wasBypassed = bypassed;
 
@@ -405,14 +417,29 @@ void PluginProcessor::processSynthBlock (juce::AudioBuffer<double>& buffer, juce
                 continue; // another piece's event, or system exclusive
             juce::uint8 message[4] = {0, 0, 0, 0};
             std::memcpy (message, metadata.data, (size_t)metadata.numBytes);
-            // Voice-layer seam: Synth::handleMidiMessage (message, position * f).
-            juce::ignoreUnused (message, f);
+            synth.handleMidiMessage (message, position * f);
         }
     }
 
-    // 5. Bypass: the block stays as cleared.
+    // 5. Bypass: the block stays as cleared. Released voices still fading are
+    // rendered into it and thrown away until none sounds.
     if (bypassed)
+    {
+        if (bypassDraining)
+        {
+            const int drainChannels = std::min (buffer.getNumChannels(), outputChannelCount);
+            if (drainChannels >= 1)
+            {
+                synth.renderBlock (buffer.getWritePointer (0), drainChannels > 1 ? buffer.getWritePointer (1) : nullptr,
+                                   playing, n);
+                for (int ch = 0; ch < drainChannels; ++ch)
+                    buffer.clear (ch, 0, n);
+            }
+            bypassDraining = drainChannels >= 1 && anyVoiceSounding();
+        }
         return;
+    }
+    bypassDraining = false;
 
     // 6. Render at the processing rate, output effect, output level, down-sample.
     const juce::ScopedLock callbackLock (getCallbackLock());
@@ -430,10 +457,18 @@ void PluginProcessor::processSynthBlock (juce::AudioBuffer<double>& buffer, juce
         rendered = activeOversampler->processSamplesUp (hostBlock);
     }
 
-    // Voice-layer seam: Synth::renderBlock (left, right, playing, m) writes the
-    // voices, then the output effect (plateUnit) processes the rendered
-    // channels. Until then the rendered block is silence.
-    rendered.clear();
+    const int m = (int)rendered.getNumSamples();
+    double* channelData[2] = {rendered.getChannelPointer (0),
+                              rendered.getNumChannels() > 1 ? rendered.getChannelPointer (1) : nullptr};
+    const int renderedChannels = channelData[1] != nullptr ? 2 : 1;
+    synth.renderBlock (channelData[0], channelData[1], playing, m);
+
+    // A view of the rendered channels; up to two channel pointers fit in the
+    // buffer's own space, so this allocates nothing.
+    juce::AudioBuffer<double> effectView (channelData, renderedChannels, m);
+    plateUnit.processEffect (effectView);
+    for (int ch = renderedChannels; ch < (int)rendered.getNumChannels(); ++ch)
+        rendered.getSingleChannelBlock ((size_t)ch).clear();
 
     // "VCA OUT" in dB, -12..+12.
     const double gain = std::pow (10.0, (double)parameterValueMirror.get (FixedParameter::vcaOut) / 20.0);
@@ -544,11 +579,276 @@ void PluginProcessor::applyPendingParameters() noexcept
     }
 }
 
+float PluginProcessor::amountTaper (float x) noexcept
+{
+    if (x <= 0.7f)
+    {
+        const float t = juce::jlimit (0.0f, 1.0f, x / 0.7f);
+        return 0.2f * std::pow (t, 1.5f);
+    }
+    const double t = juce::jlimit (0.0, 1.0, ((double)x - 0.7) / 0.3);
+    return (float)((double)0.2f + (double)0.8f * t * t);
+}
+
+bool PluginProcessor::anyVoiceSounding() noexcept
+{
+    auto& engine = synth.getEngine();
+    for (int v = 0; v < Synth::numVoices; ++v)
+        if (engine.isVoiceSounding (v))
+            return true;
+    return false;
+}
+
 void PluginProcessor::applyGroup (DispatchGroup group) noexcept
 {
-    // Voice-layer seam: each group's Synth / SynthEngine / plateUnit setters,
-    // fed from engineValue() of its members. Audio thread only.
-    juce::ignoreUnused (group);
+    // Audio thread only, before the block renders. Every value comes from the
+    // tree (clamped, finite) or is the knob's off value.
+    using P = FixedParameter;
+    using G = DispatchGroup;
+    const auto v = [this] (P p) { return engineValue (p); };
+    const auto i = [this] (P p) { return (int)engineValue (p); }; // truncates toward zero
+    const auto on = [this] (P p) { return engineValue (p) != 0.0f; };
+    auto& engine = synth.getEngine();
+
+    const auto envelope = [&] (int e, P attack, P decay, P sustain, P release)
+    { synth.setEnvelope (e, v (attack) / 1.2, v (decay) / 1.62, v (sustain), v (release) / 1.62); };
+    const auto range = [&] (int o, P p) { synth.setOscillatorRange (o, (int)(v (p) + 1.0)); };
+    const auto gain = [&] (int o, P p)
+    {
+        const float g = v (p);
+        synth.setOscillatorGain (o, g);
+        synth.setOscillatorEnabled (o, g > -40.0f);
+    };
+    const auto tune = [&] (int o, P p) { synth.setOscillatorTune (o, std::pow (semitoneRatio, (double)v (p))); };
+    const auto filter = [&] (int f, P type, P freq, P res, P keyB, P eg2, P pan)
+    { synth.setFilter (f, i (type), v (freq), v (res), v (keyB), v (eg2), v (pan)); };
+
+    switch (group)
+    {
+        case G::eg1:
+            envelope (0, P::eg1Attack, P::eg1Decay, P::eg1Sustain, P::eg1Release);
+            break;
+        case G::eg2:
+            envelope (1, P::eg2Attack, P::eg2Decay, P::eg2Sustain, P::eg2Release);
+            break;
+        case G::eg3:
+            envelope (2, P::eg3Attack, P::eg3Decay, P::eg3Sustain, P::eg3Release);
+            break;
+        case G::vco1Range:
+            range (0, P::vco1Range);
+            break;
+        case G::vco1Gain:
+            gain (0, P::vco1Gain);
+            break;
+        case G::vco1Tune:
+            tune (0, P::vco1Tune);
+            break;
+        case G::vco1Width:
+            synth.setOscillatorWidth (0, v (P::vco1Width));
+            break;
+        case G::vco1Wave:
+            synth.setOscillatorWave (0, v (P::vco1Wave));
+            break;
+        case G::vco1ToF1:
+            synth.setRoutingSwitch (0, i (P::vco1ToF1) != 0);
+            break;
+        case G::vco1ToF2:
+            synth.setRoutingSwitch (1, i (P::vco1ToF2) != 0);
+            break;
+        case G::vco1Fm:
+            // A switched-off amount is 0 after the taper (engineValue gives 0).
+            synth.setFrequencyModulation (i (P::vco1Fm), amountTaper (v (P::vco1FmAmt)));
+            break;
+        case G::vco2Range:
+            range (1, P::vco2Range);
+            break;
+        case G::vco2Gain:
+            gain (1, P::vco2Gain);
+            break;
+        case G::vco2Tune:
+            tune (1, P::vco2Tune);
+            break;
+        case G::vco2Width:
+            synth.setOscillatorWidth (1, v (P::vco2Width));
+            break;
+        case G::vco2Wave:
+            synth.setOscillatorWave (1, v (P::vco2Wave));
+            break;
+        case G::vco2Trig:
+            // Also re-applied by a "Playing Mode" change (see parameterChanged).
+            synth.setOscillatorKeySync (on (P::vco2TrigSw) && on (P::playingMode));
+            synth.setOscillatorTrigger (1, i (P::vco2SyncSw) != 0, i (P::vco2TrigSw) != 0);
+            break;
+        case G::vco2KeyOff:
+            // After the VCO2 tune group (table order): the tune it restores is set.
+            synth.setOscillatorKeyboardOff (1, i (P::vco2KeyOffSw) != 0);
+            break;
+        case G::vco2ToF1:
+            synth.setRoutingSwitch (2, i (P::vco2ToF1) != 0);
+            break;
+        case G::vco2ToF2:
+            synth.setRoutingSwitch (3, i (P::vco2ToF2) != 0);
+            break;
+        case G::vco3Shape:
+        {
+            const int r = i (P::vco3Range);
+            const int index = (r == 0 || r == 2 || r == 3 || r == 4) ? r : 1;
+            static constexpr double widths[] = {0.0, 0.33, 0.66, 1.0};
+            const int shape = i (P::vco3Shape);
+            const double w = shape >= 0 && shape <= 3 ? widths[shape] : 0.0;
+            synth.setOscillatorWidth (2, 0.5); // engine and the 16 voice units
+            synth.setOscillatorRange (2, index);
+            synth.setOscillatorWave (2, w);
+            break;
+        }
+        case G::vco3Gain:
+            gain (2, P::vco3Gain);
+            break;
+        case G::vco3Tune:
+            tune (2, P::vco3Tune);
+            break;
+        case G::vco3Trig:
+            synth.setOscillatorTrigger (2, false, i (P::vco3TrigSw) != 0);
+            break;
+        case G::vco3ToF1:
+            synth.setRoutingSwitch (4, i (P::vco3ToF1) != 0);
+            break;
+        case G::vco3ToF2:
+            synth.setRoutingSwitch (5, i (P::vco3ToF2) != 0);
+            break;
+        case G::vcf1:
+            filter (0, P::vcf1Type, P::vcf1Freq, P::vcf1Res, P::vcf1KeyB, P::vcf1Eg2Amt, P::vcf1Pan);
+            applyFilterFollowMode();
+            break;
+        case G::vcf2:
+            filter (1, P::vcf2Type, P::vcf2Freq, P::vcf2Res, P::vcf2KeyB, P::vcf2Eg2Amt, P::vcf2Pan);
+            break;
+        case G::noise:
+        {
+            // The floor (and the switched-off knob, which sends the floor) is silence.
+            const float level = v (P::noiseLevel);
+            const float floor = specOf (P::noiseLevel).start;
+            engine.setNoise (i (P::noiseType), v (P::noiseLpf), v (P::noiseLpfRes), v (P::noiseHpf), v (P::noiseHpfRes),
+                             level <= floor ? noiseSilenceDb : level, v (P::noisePan));
+            break;
+        }
+        case G::arp:
+            applyArpeggiator();
+            break;
+        case G::arpSteps:
+            engine.setArpSteps ((int)(v (P::arpLastStep) - 1.0f), i (P::arpStep1), i (P::arpStep2), i (P::arpStep3),
+                                i (P::arpStep4), i (P::arpStep5));
+            break;
+        case G::lfo1:
+            applyLfo (0);
+            break;
+        case G::lfo2:
+            applyLfo (1);
+            break;
+        case G::glide:
+            engine.setGlide (amountTaper (v (P::glideTime)) * 3000.0f, i (P::glideType), i (P::glideCurve));
+            break;
+        case G::playingMode:
+        {
+            const bool poly = v (P::playingMode) != 0.0f;
+            const bool unison = v (P::unison) > 0.0f;
+            const double dB = unison ? (poly ? -5.0 : -1.0) : 0.0;
+            synth.setPlayingMode (poly ? 3 : 2, i (P::unison) + 1, std::pow (10.0, dB / 20.0));
+            break;
+        }
+        case G::voiceDetune:
+            synth.setUnisonDetune (v (P::voiceDetune));
+            break;
+        case G::masterTune:
+            synth.setMasterTune (v (P::masterTune) / 100.0);
+            break;
+        case G::pbRange:
+            synth.setPitchBendRange (v (P::pbRange));
+            break;
+        case G::plate:
+            plateUnit.setEffectAmount (100.0f * std::sqrt (std::max (0.0f, v (P::plate)) / 100.0f));
+            break;
+        case G::bypass:
+        case G::vcaOut:
+        case G::oversampling:
+        case G::count:
+        case G::none:
+            break; // mirror only
+    }
+}
+
+void PluginProcessor::applyFilterFollowMode() noexcept
+{
+    using P = FixedParameter;
+    auto& engine = synth.getEngine();
+    const int mode = (int)engineValue (P::vcf1ToF2Mode);
+    if (mode == 2) // SERIAL
+    {
+        synth.setRoutingSwitch (6, true);
+        filterFollowLatched = 0;
+        synth.setFilterFollow (false);
+        engine.setFilterFollow (false);
+    }
+    else if (mode == 1) // FOLLOW: latched, so the reference is taken once
+    {
+        if (filterFollowLatched == 0)
+        {
+            filterFollowLatched = 1;
+            synth.setFilterFollow (true);
+            engine.setFilterFollow (true);
+        }
+        synth.setRoutingSwitch (6, false);
+    }
+    else
+    {
+        filterFollowLatched = 0;
+        synth.setFilterFollow (false);
+        engine.setFilterFollow (false);
+        synth.setRoutingSwitch (6, false);
+    }
+}
+
+void PluginProcessor::applyArpeggiator() noexcept
+{
+    using P = FixedParameter;
+    auto& engine = synth.getEngine();
+    const float rate = engineValue (P::arpRate);
+    const float arpOn = engineValue (P::arpOn);
+    const float keyHold = engineValue (P::arpKeyHold);
+
+    static constexpr int engineModes[] = {0, 2, 1};
+    const int mode = (int)engineValue (P::arpMode);
+    const int engineMode = mode >= 0 && mode <= 2 ? engineModes[mode] : 0;
+    const int division = juce::jlimit (0, (int)Consts::arpSyncBeats.size() - 1, (int)(((rate - 0.1f) / 11.9f) * 20.0f));
+
+    engine.setArpHoldMode ((int)engineValue (P::arpHoldMode) != 0);
+    engine.setArpeggiator ((int)arpOn, engineMode, (int)engineValue (P::arpRange), rate, (int)engineValue (P::arpBpm),
+                           Consts::arpSyncBeats[(size_t)division]);
+
+    // This group is re-applied by every tempo change and host preparation: the
+    // sustain follows the switches only when one of them changed, so a held
+    // pedal survives a tempo ramp.
+    if (arpOn == appliedArpOn && keyHold == appliedArpKeyHold)
+        return;
+    appliedArpOn = arpOn;
+    appliedArpKeyHold = keyHold;
+    const bool sustain = arpOn > 0.5f && (int)keyHold != 0;
+    synth.setSustainState (sustain);
+    engine.setSustain (sustain);
+}
+
+void PluginProcessor::applyLfo (int lfo) noexcept
+{
+    using P = FixedParameter;
+    const bool first = lfo == 0;
+    const float rate = engineValue (first ? P::lfo1Rate : P::lfo2Rate);
+    const int division = juce::jlimit (0, (int)Consts::lfoSyncBeats.size() - 1, (int)(((rate - 0.1f) / 29.9f) * 29.0f));
+    auto& engine = synth.getEngine();
+    engine.setLfo (lfo, (int)engineValue (first ? P::lfo1Wave : P::lfo2Wave), 2.0f * rate,
+                   engineValue (first ? P::lfo1Delay : P::lfo2Delay),
+                   (int)engineValue (first ? P::lfo1Bpm : P::lfo2Bpm), Consts::lfoSyncBeats[(size_t)division],
+                   (int)engineValue (first ? P::lfo1Trig : P::lfo2Trig), first ? 0 : (int)engineValue (P::lfo2Mono));
+    engine.setLfoDepth (lfo, engineValue (first ? P::lfo1Depth : P::lfo2Depth));
 }
 
 std::atomic<bool>* PluginProcessor::parameterActive (FixedParameter p) noexcept
@@ -577,7 +877,14 @@ float PluginProcessor::engineValue (FixedParameter p) const noexcept
     const int k = switchableKnobIndex (p);
     if (k >= 0 && !parameterEnabled[(size_t)k].load (std::memory_order_acquire))
         return switchableKnobs[(size_t)k].offValue;
-    return parameterValueMirror.get (p);
+
+    // The tree's raw value is the clamped one; a table default may lie off the
+    // range (a 0..4 knob whose default reads 5), which the engine never sees.
+    const auto& spec = specOf (p);
+    const float raw = parameterValues[(size_t)p]->load (std::memory_order_relaxed);
+    if (!std::isfinite (raw))
+        return juce::jlimit (spec.start, spec.end, spec.defaultValue);
+    return juce::jlimit (spec.start, spec.end, raw);
 }
 
 //==============================================================================
@@ -952,8 +1259,8 @@ void PluginProcessor::applyModRoute (int sourceIndex, int targetIndex, float amo
         return;
     const auto sid = modSourceIdBySourceIndex[(size_t)sourceIndex];
     const auto tid = modTargetIdByTargetIndex[(size_t)targetIndex];
-    // Voice-layer seam: Synth::setModulationConnection (sid, tid, amount,
-    // connect), then Synth::setModulationAmount (sid, tid, amount).
+    synth.setModulationConnection ((int)sid, (int)tid, amount, connect);
+    synth.setModulationAmount ((int)sid, (int)tid, amount);
     if (numRouteCommands < (int)routeCommands.size())
         routeCommands[(size_t)numRouteCommands++] = {sid, tid, amount, connect};
 }
@@ -962,8 +1269,7 @@ void PluginProcessor::applyModAmount (int sourceIndex, int targetIndex, float am
 {
     if (sourceIndex < 0 || sourceIndex >= numModSourceKeys || targetIndex < 0 || targetIndex >= numModTargetKeys)
         return;
-    // Voice-layer seam: Synth::setModulationAmount (sid, tid, amount); a route
-    // not connected in the Synth keeps its state.
-    juce::ignoreUnused (modSourceIdBySourceIndex[(size_t)sourceIndex], modTargetIdByTargetIndex[(size_t)targetIndex],
-                        amount);
+    // A route not connected in the Synth keeps its connection state.
+    synth.setModulationAmount ((int)modSourceIdBySourceIndex[(size_t)sourceIndex],
+                               (int)modTargetIdByTargetIndex[(size_t)targetIndex], amount);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/DSPUnit.h"
+#include "engine/Synth.h"
 #include "processor/DispatchGroup.h"
 #include "processor/ModIndexSpace.h"
 #include "processor/ModRouteTable.h"
@@ -94,8 +96,9 @@ public:
     // Flips the flag and re-sends the knob, so its group picks up the change.
     void setParameterActive (FixedParameter p, bool active);
 
-    // The value the engine is to get for a fixed parameter now: the mirror, or
-    // the knob's off value while it is switched off. Audio thread.
+    // The value the engine is to get for a fixed parameter now: the tree's raw
+    // value (clamped to the range, finite), or the knob's off value while it
+    // is switched off. Any thread; the dispatch reads it on the audio thread.
     float engineValue (FixedParameter p) const noexcept;
 
     // Extra entries (message thread).
@@ -147,6 +150,17 @@ public:
 
     // LFO pitch curve: LFO1/LFO2 to a tune target use sgn(a) |a|^1.5.
     static float curveModAmount (int sourceIndex, int targetIndex, float amount) noexcept;
+    // The knob curve of "VCO1 FM Amt" and "Glide Time": 0..1 onto 0..1, 0.2 at 0.7.
+    static float amountTaper (float x) noexcept;
+    // "Noise Level" at its floor (or switched off) reaches the engine as this:
+    // the engine's 10^(dB/20) of it is exactly 0 in single precision, where
+    // the -90 dB floor would still leak noise at 3e-5.
+    static constexpr float noiseSilenceDb = -1000.0f;
+
+    // The voice layer and the output effect, for tests and the editor (read
+    // them only between blocks).
+    Synth& getSynth() noexcept { return synth; }
+    const DSPUnit& getPlateUnit() const noexcept { return plateUnit; }
 
     // Inspection for the editor and tests.
     int getProcessingFactor() const noexcept { return processingFactor; }
@@ -172,6 +186,11 @@ public:
     // Editor state that outlives the window; only the editor touches these.
     std::array<juce::MemoryBlock, 2> abStateBlocks;
     uint32_t abSlot = 0;
+
+private:
+    Synth synth; // the voice layer; audio thread after construction
+
+public:
     juce::String currentModSource;
     struct PanelSelection
     {
@@ -190,6 +209,10 @@ private:
     void clearUnusedOutputs (juce::AudioBuffer<float>& buffer) noexcept;
     void clearUnusedOutputs (juce::AudioBuffer<double>& buffer) noexcept;
     void applyGroup (DispatchGroup group) noexcept;
+    void applyArpeggiator() noexcept;
+    void applyLfo (int lfo) noexcept;
+    void applyFilterFollowMode() noexcept;
+    bool anyVoiceSounding() noexcept;
     void applyModRoute (int sourceIndex, int targetIndex, float amount, bool connect) noexcept;
     void applyModAmount (int sourceIndex, int targetIndex, float amount) noexcept;
     void refreshRouteConnectionFlags();
@@ -222,6 +245,7 @@ private:
     juce::StringArray parameterIdList;
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState apvts;
+    DSPUnit plateUnit{DSPUnit::effectMode}; // the output effect
     std::array<std::atomic<bool>, switchableKnobs.size()> parameterEnabled;
     juce::AudioBuffer<double> doubleWorkBuffer;
 
@@ -261,6 +285,9 @@ private:
     std::atomic<bool> hostRefreshPending{false}; // rate update off the message thread -> timer 9
     std::atomic<bool> prepared{false};           // prepareToPlay -> audio thread
     bool wasBypassed = false;                    // audio thread
+    bool bypassDraining = false;                 // audio thread: released voices still fading while bypassed
+    float appliedArpOn = -1.0f;                  // audio thread: the ARP switches the sustain last followed
+    float appliedArpKeyHold = -1.0f;
 
     std::unique_ptr<ModMatrixWatcher> modMatrixWatcher;
 

@@ -181,7 +181,9 @@ TEST_F (ProcessorPrepareTest, BadHostValuesAreRefusedOrSplit)
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 5000; ++i)
             ASSERT_TRUE (std::isfinite (big.getSample (ch, i)));
-    EXPECT_EQ (bigFloat.getMagnitude (0, 4999), 0.0f);
+    // The note sounds in the bus's channels; the channel beyond them stays clear.
+    EXPECT_GT (bigFloat.getMagnitude (0, 0, 4999), 0.0f);
+    EXPECT_EQ (bigFloat.getMagnitude (2, 0, 4999), 0.0f);
 }
 
 TEST_F (ProcessorPrepareTest, TempoIsClampedAndDefaultsTo120)
