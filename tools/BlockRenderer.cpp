@@ -4,7 +4,7 @@
 
 BlockRenderer::BlockRenderer (juce::AudioPluginInstance& plugin, double sampleRate, int maxBlock,
                               bool wantDoublePrecision)
-    : instance (plugin), blockSize (maxBlock),
+    : instance (plugin), rate (sampleRate), blockSize (maxBlock),
       doublePrecision (wantDoublePrecision && plugin.supportsDoublePrecisionProcessing()),
       numOutputs (plugin.getTotalNumOutputChannels())
 {
@@ -16,6 +16,17 @@ BlockRenderer::BlockRenderer (juce::AudioPluginInstance& plugin, double sampleRa
     const int channels = std::max (instance.getTotalNumInputChannels(), numOutputs);
     floatBlock.setSize (channels, blockSize);
     doubleBlock.setSize (doublePrecision ? channels : 0, doublePrecision ? blockSize : 0);
+}
+
+void BlockRenderer::prepareAgain()
+{
+    // A VST3 processor hears of parameter changes with the next block; a plug-in
+    // may report the new latency later from its own message thread (Tavro's
+    // settings timer runs every 250 ms), so give it that long before asking.
+    processSilentBlock();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+    instance.releaseResources();
+    instance.prepareToPlay (rate, blockSize);
 }
 
 BlockRenderer::~BlockRenderer()

@@ -22,8 +22,13 @@ public:
     // processor side of the plug-in.
     void processSilentBlock();
 
+    // Prepares the plug-in again, as a host does once it has restored the
+    // settings (a setting such as oversampling changes the latency).
+    void prepareAgain();
+
 private:
     juce::AudioPluginInstance& instance;
+    double rate;
     int blockSize;
     bool doublePrecision;
     int numOutputs;

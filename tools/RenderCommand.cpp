@@ -214,6 +214,7 @@ int RenderCommand::run (const juce::StringArray& arguments)
         Report::error (error);
         return 2;
     }
+    renderer.prepareAgain();
 
     std::vector<TimedEvent> events;
     for (auto* holder : sequence)

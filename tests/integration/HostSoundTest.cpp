@@ -78,3 +78,21 @@ TEST (HostSound, NoLatencyAtTheHostRate)
     ASSERT_EQ (off.run.exitCode(), 0) << off.run.output();
     EXPECT_EQ (off.run.getNumber ("latency_samples"), 0.0);
 }
+
+TEST (HostSound, OversamplingReportsTheResamplersLatency)
+{
+    const auto twice = render ({"--seconds", "0.1", "--set", "Oversampling=1"});
+    ASSERT_EQ (twice.run.exitCode(), 0) << twice.run.output();
+    const double latency2x = twice.run.getNumber ("latency_samples");
+    EXPECT_GT (latency2x, 0.0);
+
+    // The factor comes from the per-user settings file (HOME is this test's own).
+    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                              .getChildFile ("Orvane Labs/TAVRO/TAVRO_Globals.settings");
+    ASSERT_TRUE (settings.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE "
+                                           "name=\"os_factor\" val=\"4.0\"/>\n</PROPERTIES>\n"));
+    const auto four = render ({"--seconds", "0.1", "--set", "Oversampling=1"});
+    ASSERT_EQ (four.run.exitCode(), 0) << four.run.output();
+    EXPECT_GT (four.run.getNumber ("latency_samples"), latency2x);
+}

@@ -603,10 +603,9 @@ double vibratoSemitones (const std::vector<double>& x, size_t from)
 }
 } // namespace
 
-// Disabled: the route is built (the rebuild reaches Synth::setModulationConnection)
-// but LFO1 to VCO1 Tune is not heard yet; the voice layer's unit-served pitch
-// targets do not reach the audible oscillator. Enable once that is mended.
-TEST_F (ProcessorSoundTest, DISABLED_MatrixRouteSoundsAtTheNextBlockAndGoesOnDisconnection)
+// Connections are made as the matrix panel makes them: change, then raise
+// routesDirty once; the audio thread rebuilds at its next block.
+TEST_F (ProcessorSoundTest, MatrixRouteSoundsAtTheNextBlockAndGoesOnDisconnection)
 {
     using P = FixedParameter;
     PluginProcessor p;
@@ -629,9 +628,9 @@ TEST_F (ProcessorSoundTest, DISABLED_MatrixRouteSoundsAtTheNextBlockAndGoesOnDis
                        [&] (int block, juce::MidiBuffer&)
                        {
                            if (route && block == connectBlock)
-                               p.setModConnection ("LFO1", "VCO1 Tune", true);
+                               p.setModConnection ("LFO1", "VCO1 Tune", true), p.routesDirty.store (true);
                            if (route && block == disconnectBlock)
-                               p.setModConnection ("LFO1", "VCO1 Tune", false);
+                               p.setModConnection ("LFO1", "VCO1 Tune", false), p.routesDirty.store (true);
                        });
                 return r.left;
             });
