@@ -41,6 +41,10 @@ public:
     // Oscillator mode.
     void processOscillator (float frequency, double& sawtooth, double& triangle, double& sine, double& square) noexcept;
     bool takeCycleWrapped() noexcept;
+    // n samples at one frequency, only the waves asked for (OscillatorSection's
+    // wave bits); see OscillatorSection::processChunk.
+    void processOscillatorChunk (float frequency, uint32_t waves, int n, double* sawtooth, double* triangle,
+                                 double* sine, double* square, bool* wrapped) noexcept;
     float getSquareWidth() const noexcept;
     void setSquareWidth (float w) noexcept;
     void newNoteOffset() noexcept;
