@@ -93,6 +93,13 @@ void DSPUnit::processFilter (double& sample) noexcept
         filter->processSample (sample);
 }
 
+void DSPUnit::processFilterChunk (double* samples, int n, const float* cutoffTargets,
+                                  const float* resonanceTargets) noexcept
+{
+    if (filter != nullptr)
+        filter->processChunk (samples, n, cutoffTargets, resonanceTargets);
+}
+
 void DSPUnit::setCutoff (float hz) noexcept
 {
     if (filter != nullptr)

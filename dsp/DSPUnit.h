@@ -55,6 +55,10 @@ public:
 
     // Filter mode.
     void processFilter (double& sample) noexcept;
+    // n samples in place; per-sample cutoff (Hz) and resonance targets, or null
+    // to keep the set ones. See R_527C::FilterBlock::processChunk.
+    void processFilterChunk (double* samples, int n, const float* cutoffTargets,
+                             const float* resonanceTargets) noexcept;
     void setCutoff (float hz) noexcept;
     void setResonance (float r) noexcept;
     void setFilterModel (int32_t m) noexcept;

@@ -83,6 +83,26 @@ void FilterBlock::processSample (double& sample) noexcept
     processWith (*activeModel, sample);
 }
 
+void FilterBlock::processChunk (double* samples, int n, const float* cutoffTargets,
+                                const float* resonanceTargets) noexcept
+{
+    auto run = [&] (auto& active)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            if (cutoffTargets != nullptr)
+                setCutoffTarget (cutoffTargets[i]);
+            if (resonanceTargets != nullptr)
+                setResonanceTarget (resonanceTargets[i]);
+            processWith (active, samples[i]);
+        }
+    };
+    if (activeModel == &stateVariable)
+        run (stateVariable);
+    else
+        run (*activeModel);
+}
+
 // Model is SVFilter (calls bound at compile time through the wrapper below)
 // or VCFilter (virtual calls).
 template <typename Model> void FilterBlock::processWith (Model& model, double& sample) noexcept
