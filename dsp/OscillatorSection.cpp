@@ -155,6 +155,8 @@ void OscillatorSection::processChunk (float frequency, uint32_t waves, int n, do
     for (int start = 0; start < n; start += piece)
     {
         const int m = std::min (piece, n - start);
+        int draws[piece];
+        platform::randFill (draws, m); // nothing else draws from it inside the loop
         double p = master.getPhase();
         for (int i = 0; i < m; ++i)
         {
@@ -162,8 +164,8 @@ void OscillatorSection::processChunk (float frequency, uint32_t waves, int n, do
             levelDrift.tick();
             phases[i] = p;
             double next = p + increment;
-            const float jitter = static_cast<float> (
-                (platform::rand() / static_cast<double> (platform::randMax) * 0.5 - 0.25) * increment);
+            const float jitter =
+                static_cast<float> ((draws[i] / static_cast<double> (platform::randMax) * 0.5 - 0.25) * increment);
             next += jitterSmoother.process (jitter);
             if (next >= 1.0 && next < 2.0)
                 next -= 1.0;

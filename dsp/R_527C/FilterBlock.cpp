@@ -137,18 +137,6 @@ template <typename Model> void FilterBlock::processWith (Model& model, double& s
     sample = y / gain;
 }
 
-void FilterBlock::setCutoffTarget (float hz) noexcept
-{
-    if (std::isfinite (hz))
-        cutoffTarget = hz;
-}
-
-void FilterBlock::setResonanceTarget (float resonance) noexcept
-{
-    if (std::isfinite (resonance))
-        resonanceTarget = resonance;
-}
-
 void FilterBlock::setModel (int32_t newModel) noexcept
 {
     if (newModel < diodeLadderModel || newModel > sallenKeyModel)

@@ -9,6 +9,7 @@
 #include "dsp/SallenKeyFilter.h"
 #include "dsp/TransistorLadder.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace R_527C
@@ -61,8 +62,16 @@ public:
     // Targets in Hz and in the model's resonance units. A non-finite target
     // (from a damaged preset, say) is ignored: it would otherwise stay in the
     // smoother for ever.
-    void setCutoffTarget (float hz) noexcept;
-    void setResonanceTarget (float resonance) noexcept;
+    void setCutoffTarget (float hz) noexcept
+    {
+        if (std::isfinite (hz))
+            cutoffTarget = hz;
+    }
+    void setResonanceTarget (float resonance) noexcept
+    {
+        if (std::isfinite (resonance))
+            resonanceTarget = resonance;
+    }
 
     void setModel (int32_t newModel) noexcept;
     void setMode (int32_t newMode) noexcept;
