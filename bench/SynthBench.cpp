@@ -9,7 +9,7 @@
 // the real-time factor.
 namespace
 {
-void sixteenHeldVoices (benchmark::State& state)
+void renderHeldVoices (benchmark::State& state, bool setWaves)
 {
     const int factor = static_cast<int> (state.range (0));
     constexpr double hostRate = 44100.0;
@@ -22,6 +22,11 @@ void sixteenHeldVoices (benchmark::State& state)
     synth->setPlayingMode (3, 1, 1.0);
     for (int o = 0; o < 3; ++o)
         synth->setOscillatorGain (o, -6.0);
+    // Without a wave setting every shape weight is 0 and the oscillators are
+    // silent; the sounding variant blends two shapes in each of them.
+    if (setWaves)
+        for (int o = 0; o < 3; ++o)
+            synth->setOscillatorWave (o, 0.1 + 0.4 * o);
     synth->setFilter (0, 0, 4000.0, 0.3, 0.0, 0.0, 0.0);
     synth->setFilter (1, 0, 4000.0, 0.3, 0.0, 0.0, 0.0);
     for (int n = 0; n < 16; ++n)
@@ -45,6 +50,17 @@ void sixteenHeldVoices (benchmark::State& state)
     state.counters["realtime_factor"] = benchmark::Counter (outputSamples / hostRate, benchmark::Counter::kIsRate);
     synth->freeBuffers();
 }
+
+void sixteenHeldVoices (benchmark::State& state)
+{
+    renderHeldVoices (state, false);
+}
+
+void sixteenSoundingVoices (benchmark::State& state)
+{
+    renderHeldVoices (state, true);
+}
 } // namespace
 
 BENCHMARK (sixteenHeldVoices)->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMillisecond);
+BENCHMARK (sixteenSoundingVoices)->Arg (1)->Arg (2)->Arg (4)->Unit (benchmark::kMillisecond);

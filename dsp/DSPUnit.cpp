@@ -34,6 +34,13 @@ void DSPUnit::processOscillator (float frequency, double& sawtooth, double& tria
         oscillator->processSample (frequency, sawtooth, triangle, sine, square);
 }
 
+void DSPUnit::processOscillatorChunk (float frequency, uint32_t waves, int n, double* sawtooth, double* triangle,
+                                      double* sine, double* square, bool* wrapped) noexcept
+{
+    if (oscillator != nullptr)
+        oscillator->processChunk (frequency, waves, n, sawtooth, triangle, sine, square, wrapped);
+}
+
 bool DSPUnit::takeCycleWrapped() noexcept
 {
     return oscillator != nullptr && oscillator->takeCycleWrapped();
@@ -84,6 +91,13 @@ void DSPUnit::processFilter (double& sample) noexcept
 {
     if (filter != nullptr)
         filter->processSample (sample);
+}
+
+void DSPUnit::processFilterChunk (double* samples, int n, const float* cutoffTargets,
+                                  const float* resonanceTargets) noexcept
+{
+    if (filter != nullptr)
+        filter->processChunk (samples, n, cutoffTargets, resonanceTargets);
 }
 
 void DSPUnit::setCutoff (float hz) noexcept

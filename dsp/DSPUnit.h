@@ -41,6 +41,10 @@ public:
     // Oscillator mode.
     void processOscillator (float frequency, double& sawtooth, double& triangle, double& sine, double& square) noexcept;
     bool takeCycleWrapped() noexcept;
+    // n samples at one frequency, only the waves asked for (OscillatorSection's
+    // wave bits); see OscillatorSection::processChunk.
+    void processOscillatorChunk (float frequency, uint32_t waves, int n, double* sawtooth, double* triangle,
+                                 double* sine, double* square, bool* wrapped) noexcept;
     float getSquareWidth() const noexcept;
     void setSquareWidth (float w) noexcept;
     void newNoteOffset() noexcept;
@@ -51,6 +55,10 @@ public:
 
     // Filter mode.
     void processFilter (double& sample) noexcept;
+    // n samples in place; per-sample cutoff (Hz) and resonance targets, or null
+    // to keep the set ones. See R_527C::FilterBlock::processChunk.
+    void processFilterChunk (double* samples, int n, const float* cutoffTargets,
+                             const float* resonanceTargets) noexcept;
     void setCutoff (float hz) noexcept;
     void setResonance (float r) noexcept;
     void setFilterModel (int32_t m) noexcept;

@@ -18,6 +18,11 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     void processSample (double& sample) noexcept { block.processSample (sample); }
+    // See R_527C::FilterBlock::processChunk.
+    void processChunk (double* samples, int n, const float* cutoffTargets, const float* resonanceTargets) noexcept
+    {
+        block.processChunk (samples, n, cutoffTargets, resonanceTargets);
+    }
 
     void setCutoff (float hz) noexcept { block.setCutoffTarget (hz); }
     void setResonance (float resonance) noexcept { block.setResonanceTarget (resonance); }

@@ -111,6 +111,124 @@ void OscillatorSection::processSample (float frequency, double& sawtooth, double
     square = squareOut;
 }
 
+void OscillatorSection::processChunk (float frequency, uint32_t waves, int n, double* sawtooth, double* triangle,
+                                      double* sine, double* square, bool* wrapped) noexcept
+{
+    // A drifting pitch moves the increment every sample, and an unprepared
+    // section only repeats its last outputs: both take the per-sample path.
+    if (!oscillatorsReady || driftOn)
+    {
+        double scratch[numOscillators]{};
+        for (int i = 0; i < n; ++i)
+        {
+            processSample (frequency, (waves & sawtoothWave) != 0 ? sawtooth[i] : scratch[0],
+                           (waves & triangleWave) != 0 ? triangle[i] : scratch[1],
+                           (waves & sineWave) != 0 ? sine[i] : scratch[2],
+                           (waves & squareWave) != 0 ? square[i] : scratch[3]);
+            const bool w = takeCycleWrapped();
+            if (wrapped != nullptr)
+                wrapped[i] = w;
+        }
+        return;
+    }
+
+    const float f = frequency >= minFrequency ? std::min (frequency, maxFrequency) : minFrequency;
+    const float increment = std::clamp (inverseRate * f, 0.0f, 1.0f);
+    // The same increment every sample: setting it once selects what n sets would.
+    for (auto& osc : oscillators)
+        osc.setIncrement (increment);
+    WTableOsc& master = oscillators[sineOsc];
+    WTableOsc& sawOscillator = oscillators[sawtoothOsc];
+    WTableOsc& triangleOscillator = oscillators[triangleOsc];
+    WTableOsc& squareOscillator = oscillators[squareOsc];
+    squareOscillator.setSquareOffset (std::clamp (squareWidth, -1.0f, 1.0f));
+    const bool squareFromSaw = squareOscillator.getWavetable() == sawOscillator.getWavetable() &&
+                               squareOscillator.selectSubTable() == sawOscillator.selectSubTable();
+    const bool needSaw = (waves & (sawtoothWave | squareWave)) != 0;
+    OnePoleLP& jitterSmoother = master.getJitterSmoother();
+
+    // Phases first (the jitter and drift run in the per-sample order, since
+    // they share generators with other sections), then each wanted wave.
+    constexpr int piece = 64;
+    double phases[piece];
+    float sawValues[piece];
+    for (int start = 0; start < n; start += piece)
+    {
+        const int m = std::min (piece, n - start);
+        int draws[piece];
+        platform::randFill (draws, m); // nothing else draws from it inside the loop
+        double p = master.getPhase();
+        for (int i = 0; i < m; ++i)
+        {
+            pitchDrift.tick(); // drift is off: its value is not used, but it keeps running
+            levelDrift.tick();
+            phases[i] = p;
+            double next = p + increment;
+            const float jitter =
+                static_cast<float> ((draws[i] / static_cast<double> (platform::randMax) * 0.5 - 0.25) * increment);
+            next += jitterSmoother.process (jitter);
+            if (next >= 1.0 && next < 2.0)
+                next -= 1.0;
+            else if (!(next > 0.0 && next < 1.0))
+                next -= std::floor (next);
+            const bool w = cycleWrapped || p > next;
+            cycleWrapped = false;
+            if (wrapped != nullptr)
+                wrapped[start + i] = w;
+            p = next;
+        }
+        const double finalPhase = p;
+
+        if (needSaw)
+        {
+            for (int i = 0; i < m; ++i)
+            {
+                sawOscillator.setPhase (phases[i]);
+                sawValues[i] = sawOscillator.tick();
+            }
+            lastSawtooth = sawValues[m - 1];
+            if ((waves & sawtoothWave) != 0)
+                for (int i = 0; i < m; ++i)
+                    sawtooth[start + i] = sawValues[i];
+        }
+        if ((waves & triangleWave) != 0)
+        {
+            for (int i = 0; i < m; ++i)
+            {
+                triangleOscillator.setPhase (phases[i]);
+                triangle[start + i] = triangleOscillator.tick();
+            }
+            lastTriangle = static_cast<float> (triangle[start + m - 1]);
+        }
+        if ((waves & sineWave) != 0)
+        {
+            for (int i = 0; i < m; ++i)
+            {
+                master.setPhase (phases[i]);
+                sine[start + i] = -FastTanh::tanh (1.2f * master.tick()) * sineGain;
+            }
+            lastSine = static_cast<float> (sine[start + m - 1]);
+        }
+        if ((waves & squareWave) != 0)
+        {
+            for (int i = 0; i < m; ++i)
+            {
+                squareOscillator.setPhase (phases[i]);
+                square[start + i] =
+                    squareFromSaw ? squareOscillator.tickSquare (sawValues[i]) : squareOscillator.tickSquare();
+            }
+            lastSquare = static_cast<float> (square[start + m - 1]);
+        }
+
+        // Where n per-sample calls leave them: the followers at the last read
+        // phase, the master one step on.
+        sawOscillator.setPhase (phases[m - 1]);
+        triangleOscillator.setPhase (phases[m - 1]);
+        squareOscillator.setPhase (phases[m - 1]);
+        master.setPhase (finalPhase);
+    }
+}
+
 void OscillatorSection::resetPhases() noexcept
 {
     for (auto& osc : oscillators)

@@ -7,6 +7,7 @@
 #include "dsp/WavetableBank.h"
 
 #include <array>
+#include <cstdint>
 #include <juce_core/juce_core.h>
 
 // The oscillator mode of a DSP unit: sawtooth, triangle, a soft-saturated
@@ -39,6 +40,22 @@ public:
     // One sample of the four waves at a frequency in Hz. Before the first
     // prepare the outputs are the stored last outputs (0).
     void processSample (float frequency, double& sawtooth, double& triangle, double& sine, double& square) noexcept;
+
+    // Bits of the waves processChunk is asked for.
+    static constexpr uint32_t sawtoothWave = 1u << sawtoothOsc;
+    static constexpr uint32_t squareWave = 1u << squareOsc;
+    static constexpr uint32_t triangleWave = 1u << triangleOsc;
+    static constexpr uint32_t sineWave = 1u << sineOsc;
+    static constexpr uint32_t allWaves = sawtoothWave | squareWave | triangleWave | sineWave;
+
+    // n samples at one frequency and width, exactly as n processSample calls
+    // each followed by takeCycleWrapped: phases, jitter, drift and every
+    // oscillator's state end the same. Only the waves in `waves` are written
+    // (the other arrays are left alone and may be null), so a caller that
+    // blends two shapes pays for two. wrapped[i] (null: not written) is what
+    // takeCycleWrapped would have returned after sample i.
+    void processChunk (float frequency, uint32_t waves, int n, double* sawtooth, double* triangle, double* sine,
+                       double* square, bool* wrapped) noexcept;
 
     void resetPhases() noexcept;
     void setPhase (float v) noexcept; // limited to 0..1, all four oscillators

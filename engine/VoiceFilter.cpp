@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -368,24 +369,55 @@ void VoiceFilter::render()
     outputDirty = true;
     sumAudio();
 
+    // A held envelope gives the same modulation sample after sample: its
+    // exponential is worked out once.
+    float lastArgument = std::numeric_limits<float>::quiet_NaN();
+    float lastExponential = 0.0f;
+    auto semitoneFactor = [&] (float semitones)
+    {
+        const float argument = semitones * lnSemitone;
+        if (!(argument == lastArgument))
+        {
+            lastArgument = argument;
+            lastExponential = std::exp (argument);
+        }
+        return lastExponential;
+    };
+
+    std::array<double, maxChunkSize> samples;
+    std::array<float, maxChunkSize> cutoffTargets, resonanceTargets;
     double firstCutoff = 0.0;
     for (int i = 0; i < n; ++i)
     {
         if (i == 0 || cutoffAudioRate)
         {
             const double base = externalCutoff ? cutoffs[static_cast<size_t> (i)] : static_cast<double> (baseCutoff);
-            const float c = static_cast<float> (std::exp (cutoffMod.valueAt (i) * lnSemitone) * base);
+            const float c = static_cast<float> (semitoneFactor (cutoffMod.valueAt (i)) * base);
             if (!externalCutoff)
                 cutoffs[static_cast<size_t> (i)] = c;
             firstCutoff = c;
             const float r = 2.0f * resonanceMod.valueAt (i) + currentResonance;
-            handToUnit (limited (c, minCutoff, maxCutoff), limited (r, minResonance, maxResonance), false);
+            const float limitedCutoff = limited (c, minCutoff, maxCutoff);
+            const float limitedResonance = limited (r, minResonance, maxResonance);
+            if (i == 0)
+                handToUnit (limitedCutoff, limitedResonance, false);
+            // Both are finite, so setting them again where they did not move
+            // changes nothing: the unit takes every sample's pair.
+            cutoffTargets[static_cast<size_t> (i)] = lastCutoff = limitedCutoff;
+            resonanceTargets[static_cast<size_t> (i)] = lastResonance = limitedResonance;
         }
+        samples[static_cast<size_t> (i)] = audio[static_cast<size_t> (i)];
+    }
 
+    // Sample 0's targets are set already; a chunk-constant cutoff needs no more.
+    unit.processFilterChunk (samples.data(), n, cutoffAudioRate ? cutoffTargets.data() : nullptr,
+                             cutoffAudioRate ? resonanceTargets.data() : nullptr);
+
+    for (int i = 0; i < n; ++i)
+    {
         currentGain += (targetGain - currentGain) * perSample10ms;
-        double x = audio[static_cast<size_t> (i)];
-        unit.processFilter (x);
-        audio[static_cast<size_t> (i)] = std::clamp (static_cast<float> (currentGain * x), -outputLimit, outputLimit);
+        audio[static_cast<size_t> (i)] =
+            std::clamp (static_cast<float> (currentGain * samples[static_cast<size_t> (i)]), -outputLimit, outputLimit);
     }
 
     // The unit took one cutoff for the whole chunk; publish that one for

@@ -650,11 +650,31 @@ void VoiceOscillator::render()
     else
         currentFrequency = flushed (currentFrequency + (targetFrequency - currentFrequency) * perChunk5ms);
 
+    // The morph reads only the chunk's inputs, so the weights are known before
+    // the waves are made: a shape with no weight now or ahead is not computed.
+    if (morphOn)
+        updateMorph();
+    uint32_t waves = 0;
+    if (audioUsers > 0 && enabled)
+    {
+        static constexpr uint32_t waveBits[numShapes] = {OscillatorSection::sawtoothWave, OscillatorSection::squareWave,
+                                                         OscillatorSection::triangleWave, OscillatorSection::sineWave};
+        for (int s = 0; s < numShapes; ++s)
+            if (currentWeights[static_cast<size_t> (s)] != 0.0f || targetWeights[static_cast<size_t> (s)] != 0.0f)
+                waves |= waveBits[s];
+    }
+
     const float* syncMarks = syncSource != nullptr && hardSync ? syncSource->data : nullptr;
     const bool publishCycles = cycleStartUsers > 0;
     bool updating = true;
-    for (int i = 0; i < chunkSize; ++i)
+    int i = 0;
+    for (; i < chunkSize; ++i)
     {
+        // Past the samples that need a look of their own, the rest of the
+        // chunk is one steady run.
+        if (!updating && syncMarks == nullptr && !restart)
+            break;
+
         if (syncMarks != nullptr && syncMarks[i] == cycleBegan)
             unit.setPhase (0.0f);
 
@@ -685,11 +705,32 @@ void VoiceOscillator::render()
             restart = false;
         }
     }
+    if (i < chunkSize)
+    {
+        // All but the last sample with only the weighted waves; the last one
+        // with all four, since a key-sync restart may repeat any of them.
+        const auto f = static_cast<float> (effectiveFrequency);
+        const int steady = chunkSize - 1 - i;
+        std::array<bool, chunkSize> wrapped{};
+        if (steady > 0)
+        {
+            unit.processOscillatorChunk (f, waves, steady, shapes[sawShape].data() + i,
+                                         shapes[triangleShape].data() + i, shapes[sineShape].data() + i,
+                                         shapes[squareShape].data() + i, wrapped.data() + i);
+        }
+        const int last = chunkSize - 1;
+        unit.processOscillator (f, shapes[sawShape][last], shapes[triangleShape][last], shapes[sineShape][last],
+                                shapes[squareShape][last]);
+        wrapped[last] = unit.takeCycleWrapped();
+        for (int k = i; k < chunkSize; ++k)
+            cycleFlag = cycleFlag || wrapped[static_cast<size_t> (k)];
+        if (publishCycles)
+            for (int k = i; k < chunkSize; ++k)
+                cycleStarts[static_cast<size_t> (k)] = wrapped[static_cast<size_t> (k)] ? cycleBegan : noCycle;
+    }
     for (int s = 0; s < numShapes; ++s)
         heldShapes[static_cast<size_t> (s)] = shapes[static_cast<size_t> (s)][chunkSize - 1];
 
-    if (morphOn)
-        updateMorph();
     if (audioUsers > 0 && enabled)
     {
         writeShapes();

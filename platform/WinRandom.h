@@ -13,6 +13,10 @@ static constexpr int randMax = 32767;
 // 0..32767 from this thread's generator.
 int rand() noexcept;
 
+// n draws of rand() in a row, for per-sample loops: the same values, one
+// look-up of the thread's state.
+void randFill (int* values, int n) noexcept;
+
 // Seeds this thread's generator.
 void srand (uint32_t seed) noexcept;
 } // namespace platform

@@ -83,6 +83,26 @@ void FilterBlock::processSample (double& sample) noexcept
     processWith (*activeModel, sample);
 }
 
+void FilterBlock::processChunk (double* samples, int n, const float* cutoffTargets,
+                                const float* resonanceTargets) noexcept
+{
+    auto run = [&] (auto& active)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            if (cutoffTargets != nullptr)
+                setCutoffTarget (cutoffTargets[i]);
+            if (resonanceTargets != nullptr)
+                setResonanceTarget (resonanceTargets[i]);
+            processWith (active, samples[i]);
+        }
+    };
+    if (activeModel == &stateVariable)
+        run (stateVariable);
+    else
+        run (*activeModel);
+}
+
 // Model is SVFilter (calls bound at compile time through the wrapper below)
 // or VCFilter (virtual calls).
 template <typename Model> void FilterBlock::processWith (Model& model, double& sample) noexcept
@@ -115,18 +135,6 @@ template <typename Model> void FilterBlock::processWith (Model& model, double& s
             break;
     }
     sample = y / gain;
-}
-
-void FilterBlock::setCutoffTarget (float hz) noexcept
-{
-    if (std::isfinite (hz))
-        cutoffTarget = hz;
-}
-
-void FilterBlock::setResonanceTarget (float resonance) noexcept
-{
-    if (std::isfinite (resonance))
-        resonanceTarget = resonance;
 }
 
 void FilterBlock::setModel (int32_t newModel) noexcept

@@ -9,6 +9,7 @@
 #include "dsp/SallenKeyFilter.h"
 #include "dsp/TransistorLadder.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace R_527C
@@ -53,11 +54,24 @@ public:
     // Filters one sample in place.
     void processSample (double& sample) noexcept;
 
+    // Filters n samples in place, as n processSample calls. With the target
+    // arrays (Hz, model units), sample i's targets are set just before it, as
+    // setCutoffTarget and setResonanceTarget would; null keeps the targets.
+    void processChunk (double* samples, int n, const float* cutoffTargets, const float* resonanceTargets) noexcept;
+
     // Targets in Hz and in the model's resonance units. A non-finite target
     // (from a damaged preset, say) is ignored: it would otherwise stay in the
     // smoother for ever.
-    void setCutoffTarget (float hz) noexcept;
-    void setResonanceTarget (float resonance) noexcept;
+    void setCutoffTarget (float hz) noexcept
+    {
+        if (std::isfinite (hz))
+            cutoffTarget = hz;
+    }
+    void setResonanceTarget (float resonance) noexcept
+    {
+        if (std::isfinite (resonance))
+            resonanceTarget = resonance;
+    }
 
     void setModel (int32_t newModel) noexcept;
     void setMode (int32_t newMode) noexcept;

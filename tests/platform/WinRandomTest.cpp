@@ -55,3 +55,22 @@ TEST (WinRandom, StateIsPerThread)
         .join();
     EXPECT_EQ (draw (10), expected);
 }
+
+TEST (WinRandom, FillGivesTheDrawsOfRandAndLeavesTheSameState)
+{
+    for (const int n : {0, 1, 63, 200})
+    {
+        platform::srand (4242);
+        const auto expected = draw (n + 5);
+
+        platform::srand (4242);
+        std::vector<int> filled (static_cast<size_t> (n));
+        platform::randFill (filled.data(), n);
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (filled[static_cast<size_t> (i)], expected[static_cast<size_t> (i)]) << n;
+        // The generator carries on where the fill stopped.
+        const auto rest = draw (5);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ (rest[static_cast<size_t> (i)], expected[static_cast<size_t> (n + i)]) << n;
+    }
+}
