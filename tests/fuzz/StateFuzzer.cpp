@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <limits>
@@ -79,6 +80,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     juce::MemoryBlock again;
     p.getStateInformation (again);
     if (again != saved)
-        std::abort(); // our own block does not survive a load
+    {
+        // Our own block does not survive a load: show both for the report.
+        std::fprintf (stderr, "saved:\n%s\nloaded and saved again:\n%s\n", saved.toString().toRawUTF8() + 8,
+                      again.toString().toRawUTF8() + 8);
+        std::abort();
+    }
     return 0;
 }
