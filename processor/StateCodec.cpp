@@ -48,6 +48,7 @@ bool StateCodec::isShapeAcceptable (const char* text, size_t length)
     int depth = 0;
     // Children seen so far of the element open at each depth (1: the root).
     std::array<int, maximumNesting + 1> children{};
+    bool elementSeen = false;
     size_t i = 0;
     while (i < length)
     {
@@ -60,6 +61,11 @@ bool StateCodec::isShapeAcceptable (const char* text, size_t length)
         const char next = i + 1 < length ? text[i + 1] : '\0';
         if (next == '?')
         {
+            // Only the declaration before the root. The framework's parser
+            // loops forever on a processing instruction followed by text
+            // inside an element ("<TAVRO><?x?>a</TAVRO>").
+            if (elementSeen)
+                return false;
             i = skipPast (text, length, i + 2, "?>");
         }
         else if (next == '!')
@@ -74,6 +80,7 @@ bool StateCodec::isShapeAcceptable (const char* text, size_t length)
         else
         {
             const bool closing = next == '/';
+            elementSeen = true;
             // Scan to the end of the tag, honouring quoted attribute values.
             char quote = 0;
             int attributes = 0;

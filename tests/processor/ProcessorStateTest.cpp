@@ -130,6 +130,11 @@ TEST_F (ProcessorStateTest, CorpusOfBadBlocksNeverChangesParametersOrCrashes)
         unchanged.push_back (huge);
     }
 
+    // The framework's parser never returns from a processing instruction
+    // followed by text inside an element.
+    unchanged.push_back (rawBlockOf ("<TAVRO><PARAM id=\"ol_tvr_plate_s\" value=\"40\"/><?x?>a</TAVRO>"));
+    unchanged.push_back (
+        rawBlockOf ("<?xml version=\"1.0\"?><TAVRO><PARAM id=\"ol_tvr_plate_s\" value=\"40\"/></TAVRO><?x?>"));
     {
         // Shapes that would load for minutes: wider than any element of ours.
         juce::MemoryOutputStream attributes, groups;
