@@ -974,12 +974,23 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
             // Our own type, whatever the letter case of the stored root.
             juce::ValueTree state (Consts::productNameUpper);
             state.copyPropertiesAndChildrenFrom (loaded, nullptr);
+            StateCodec::removeRepeatedProperties (state);
             sanitiseLoadedState (state);
 
             apvts.replaceState (state);
             // Write the parameters' snapped values into the tree now, so the
             // tree's own later flush records nothing in the undo history.
             apvts.copyState();
+            // The flush skips a parameter whose value did not change, so a
+            // stored value off range or off grid that the parameter already
+            // held clamped would stay in the tree and be saved again: every
+            // PARAM child gets its parameter's value.
+            for (auto child : apvts.state)
+            {
+                const int index = child.hasType (paramType) ? parameterIndexOf (child[idProperty].toString()) : -1;
+                if (index >= 0)
+                    child.setProperty (valueProperty, parameterValues[(size_t)index]->load(), nullptr);
+            }
             undoManager.clearUndoHistory();
         }
     }

@@ -1,5 +1,6 @@
 #include "processor/StateCodec.h"
 
+#include <array>
 #include <cstring>
 
 namespace
@@ -45,6 +46,9 @@ void StateCodec::encode (const juce::ValueTree& tree, juce::MemoryBlock& destina
 bool StateCodec::isShapeAcceptable (const char* text, size_t length)
 {
     int depth = 0;
+    // Children seen so far of the element open at each depth (1: the root).
+    std::array<int, maximumNesting + 1> children{};
+    bool elementSeen = false;
     size_t i = 0;
     while (i < length)
     {
@@ -57,6 +61,11 @@ bool StateCodec::isShapeAcceptable (const char* text, size_t length)
         const char next = i + 1 < length ? text[i + 1] : '\0';
         if (next == '?')
         {
+            // Only the declaration before the root. The framework's parser
+            // loops forever on a processing instruction followed by text
+            // inside an element ("<TAVRO><?x?>a</TAVRO>").
+            if (elementSeen)
+                return false;
             i = skipPast (text, length, i + 2, "?>");
         }
         else if (next == '!')
@@ -71,8 +80,10 @@ bool StateCodec::isShapeAcceptable (const char* text, size_t length)
         else
         {
             const bool closing = next == '/';
+            elementSeen = true;
             // Scan to the end of the tag, honouring quoted attribute values.
             char quote = 0;
+            int attributes = 0;
             size_t j = i + 1;
             for (; j < length; ++j)
             {
@@ -84,15 +95,30 @@ bool StateCodec::isShapeAcceptable (const char* text, size_t length)
                 }
                 else if (c == '"' || c == '\'')
                     quote = c;
+                else if (c == '=' && ++attributes > maximumAttributes)
+                    return false;
                 else if (c == '>')
                     break;
             }
             const bool selfClosing = j < length && j > i + 1 && text[j - 1] == '/';
 
             if (closing)
+            {
                 --depth;
-            else if (!selfClosing && ++depth > maximumNesting)
-                return false;
+            }
+            else
+            {
+                // depth is the number of open elements: 1 means a child of the root.
+                if (depth >= 2 && depth <= maximumNesting && ++children[(size_t)depth] > maximumChildrenBelowRoot)
+                    return false;
+                if (!selfClosing)
+                {
+                    if (++depth > maximumNesting)
+                        return false;
+                    if (depth >= 0)
+                        children[(size_t)depth] = 0;
+                }
+            }
             i = j + 1;
         }
     }
@@ -129,6 +155,33 @@ std::unique_ptr<juce::XmlElement> StateCodec::decode (const void* data, size_t s
         return {};
 
     return juce::parseXML (juce::String::fromUTF8 (text, (int)length));
+}
+
+void StateCodec::removeRepeatedProperties (juce::ValueTree tree)
+{
+    // Identifiers compare by pointer; elements have at most maximumAttributes.
+    const int count = tree.getNumProperties();
+    bool repeated = false;
+    for (int i = 1; i < count && !repeated; ++i)
+        for (int k = 0; k < i && !repeated; ++k)
+            repeated = tree.getPropertyName (i) == tree.getPropertyName (k);
+
+    if (repeated)
+    {
+        juce::NamedValueSet first;
+        for (int i = 0; i < count; ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+            if (!first.contains (name))
+                first.set (name, tree.getProperty (name)); // getProperty finds the first
+        }
+        tree.removeAllProperties (nullptr);
+        for (const auto& property : first)
+            tree.setProperty (property.name, property.value, nullptr);
+    }
+
+    for (auto child : tree)
+        removeRepeatedProperties (child);
 }
 
 bool StateCodec::readFile (const juce::File& file, juce::MemoryBlock& destination)

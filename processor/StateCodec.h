@@ -26,11 +26,24 @@ public:
     // Our tree is three levels deep (TAVRO > MODMATRIX > SRC).
     static constexpr int maximumNesting = 16;
 
+    // Below the root our elements have few children (MODMATRIX one per
+    // source) and attributes (SRC one per target, 45). The framework's tree
+    // looks properties up one by one and the matrix state searches its groups
+    // for each source, so a block of 4 MB with hundreds of thousands of
+    // either would take minutes to load.
+    static constexpr int maximumChildrenBelowRoot = 1024;
+    static constexpr int maximumAttributes = 256;
+
     static void encode (const juce::XmlElement& xml, juce::MemoryBlock& destination);
     static void encode (const juce::ValueTree& tree, juce::MemoryBlock& destination);
 
     // The document, or null when the block is not a readable state block.
     static std::unique_ptr<juce::XmlElement> decode (const void* data, size_t sizeInBytes);
+
+    // XML may repeat an attribute. The framework's tree then holds the name
+    // twice, reads the first and writes the last, so a load and a save would
+    // swap values: keep only the first, in this element and all below it.
+    static void removeRepeatedProperties (juce::ValueTree tree);
 
     // Reads a whole file, refusing files larger than maximumBlockSize.
     static bool readFile (const juce::File& file, juce::MemoryBlock& destination);

@@ -41,26 +41,6 @@ juce::MemoryBlock rawBlockOf (const juce::String& text)
     return block;
 }
 
-// Every parameter away from its default, every allowed route on, extras set.
-void makeEverythingNonDefault (PluginProcessor& p)
-{
-    for (const auto& id : p.getParameterIdList())
-    {
-        auto* parameter = p.getValueTreeState().getParameter (id);
-        const float d = parameter->getDefaultValue();
-        if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
-            parameter->setValueNotifyingHost (d > 0.5f ? 0.0f : 1.0f);
-        else
-            parameter->setValueNotifyingHost (std::abs (d - 0.37f) < 0.2f ? 0.81f : 0.37f);
-    }
-    for (const auto& source : p.getModRouteTable())
-        for (const auto& route : source.routes)
-            p.setModConnection (source.source, route.target, true);
-    p.setLastModSource ("LFO2");
-    p.setExtraProperty (1200.0, Consts::widthKey, Consts::extraTreeType);
-    p.setExtraProperty ("Bass/Deep", Consts::presetNameKey, Consts::extraTreeType);
-    p.setExtraProperty (2, Consts::vcoSwitchOptionKey, Consts::extraTreeType);
-}
 } // namespace
 
 using ProcessorStateTest = ProcessorTest;
@@ -150,6 +130,26 @@ TEST_F (ProcessorStateTest, CorpusOfBadBlocksNeverChangesParametersOrCrashes)
         unchanged.push_back (huge);
     }
 
+    // The framework's parser never returns from a processing instruction
+    // followed by text inside an element.
+    unchanged.push_back (rawBlockOf ("<TAVRO><PARAM id=\"ol_tvr_plate_s\" value=\"40\"/><?x?>a</TAVRO>"));
+    unchanged.push_back (
+        rawBlockOf ("<?xml version=\"1.0\"?><TAVRO><PARAM id=\"ol_tvr_plate_s\" value=\"40\"/></TAVRO><?x?>"));
+    {
+        // Shapes that would load for minutes: wider than any element of ours.
+        juce::MemoryOutputStream attributes, groups;
+        attributes << "<TAVRO><PARAM id=\"ol_tvr_plate_s\" value=\"40\"/><EXTRA id=\"k\"";
+        for (int i = 0; i <= StateCodec::maximumAttributes; ++i)
+            attributes << " a" << i << "=\"\"";
+        attributes << "/></TAVRO>";
+        unchanged.push_back (rawBlockOf (attributes.toString()));
+        groups << "<TAVRO><PARAM id=\"ol_tvr_plate_s\" value=\"40\"/><MODMATRIX>";
+        for (int i = 0; i <= StateCodec::maximumChildrenBelowRoot; ++i)
+            groups << "<SRC src=\"EG3\" con_VCF1_Freq=\"1\"/>";
+        groups << "</MODMATRIX></TAVRO>";
+        unchanged.push_back (rawBlockOf (groups.toString()));
+    }
+
     PluginProcessor p;
     const auto before = allValues (p);
     for (const auto& block : unchanged)
@@ -163,20 +163,101 @@ TEST_F (ProcessorStateTest, CorpusOfBadBlocksNeverChangesParametersOrCrashes)
         EXPECT_TRUE (p.findModMatrixTree().isValid());
     }
 
+    const auto expectSaneValues = [&p] (const juce::String& what)
+    {
+        for (const auto& id : p.getParameterIdList())
+        {
+            const auto* parameter = p.getValueTreeState().getParameter (id);
+            const float v = valueOf (p, id);
+            ASSERT_TRUE (std::isfinite (v)) << what << ": " << id;
+            ASSERT_GE (v, parameter->getNormalisableRange().start) << what << ": " << id;
+            ASSERT_LE (v, parameter->getNormalisableRange().end) << what << ": " << id;
+        }
+    };
+
     // Truncated at every 64th byte: whatever survives, every value is sane.
     for (size_t size = 0; size < good.getSize(); size += 64)
     {
         juce::MemoryBlock truncated (good.getData(), size);
         load (p, truncated);
-        for (const auto& id : p.getParameterIdList())
-        {
-            const auto* parameter = p.getValueTreeState().getParameter (id);
-            const float v = valueOf (p, id);
-            ASSERT_TRUE (std::isfinite (v)) << id;
-            ASSERT_GE (v, parameter->getNormalisableRange().start) << id;
-            ASSERT_LE (v, parameter->getNormalisableRange().end) << id;
-        }
+        expectSaneValues (juce::String ((int)size) + " bytes");
     }
+
+    // Inputs the state fuzzer found. Each is loaded twice, since some faults
+    // show only when a parameter already holds the value a block clamps to.
+    // Then the saved block holds exactly the parameters' values and survives
+    // a load unchanged.
+    const auto findings = juce::File (TAVRO_TEST_DATA_DIR)
+                              .getChildFile ("state-fuzz-findings")
+                              .findChildFiles (juce::File::findFiles, false, "*.tvrstate");
+    ASSERT_FALSE (findings.isEmpty());
+    for (const auto& file : findings)
+    {
+        const auto name = file.getFileName();
+        juce::MemoryBlock input;
+        ASSERT_TRUE (file.loadFileAsData (input)) << name;
+        load (p, input);
+        load (p, input);
+        expectSaneValues (name);
+
+        const auto saved = stateOf (p);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int)saved.getSize());
+        ASSERT_NE (xml, nullptr) << name;
+        for (const auto* child : xml->getChildWithTagNameIterator ("PARAM"))
+        {
+            const auto id = child->getStringAttribute ("id");
+            if (p.getValueTreeState().getParameter (id) != nullptr)
+            {
+                ASSERT_EQ ((float)child->getDoubleAttribute ("value"), valueOf (p, id)) << name << ": " << id;
+            }
+        }
+        load (p, saved);
+        EXPECT_EQ (stateOf (p), saved) << name;
+    }
+}
+
+TEST_F (ProcessorStateTest, OutOfRangeValueIsSavedAsTheParameterHoldsIt)
+{
+    // The parameter already holds the clamped value, so the framework's flush
+    // sees no change and would leave the stored text in the tree.
+    PluginProcessor p;
+    const auto plate = idOf (FixedParameter::plate);
+    setParameter (p, plate, 100.0f);
+    const auto block = blockOf ("<TAVRO><PARAM id=\"ol_tvr_plate_s\" value=\"9010\"/>"
+                                "<PARAM id=\"ol_tvr_vcf1freq_s\" value=\"-7\"/></TAVRO>");
+    load (p, block);
+    load (p, block);
+    ASSERT_FLOAT_EQ (valueOf (p, plate), 100.0f);
+    const auto minimumFreq =
+        p.getValueTreeState().getParameter (idOf (FixedParameter::vcf1Freq))->getNormalisableRange().start;
+    ASSERT_FLOAT_EQ (valueOf (p, idOf (FixedParameter::vcf1Freq)), minimumFreq);
+
+    const auto saved = stateOf (p);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int)saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByAttribute ("id", plate)->getDoubleAttribute ("value"), 100.0);
+    EXPECT_FLOAT_EQ (
+        (float)xml->getChildByAttribute ("id", idOf (FixedParameter::vcf1Freq))->getDoubleAttribute ("value"),
+        minimumFreq);
+    EXPECT_FALSE (p.getUndoManager().canUndo());
+}
+
+TEST_F (ProcessorStateTest, RepeatedAttributeReadsTheFirstAndSavesIt)
+{
+    PluginProcessor p;
+    load (p, rawBlockOf ("<TAVRO><PARAM id=\"ol_tvr_plate_s\" value=\"25\" value=\"90\"/>"
+                         "<MODMATRIX><SRC src=\"LFO1\" con_VCO1_Tune=\"1\" con_VCO1_Tune=\"0\"/></MODMATRIX>"
+                         "</TAVRO>"));
+    ASSERT_FLOAT_EQ (valueOf (p, idOf (FixedParameter::plate)), 25.0f);
+    ASSERT_TRUE (p.isModConnected ("LFO1", "VCO1 Tune"));
+
+    // Saved and loaded again, nothing swaps.
+    PluginProcessor fresh;
+    load (fresh, stateOf (p));
+    EXPECT_FLOAT_EQ (valueOf (fresh, idOf (FixedParameter::plate)), 25.0f);
+    EXPECT_TRUE (fresh.isModConnected ("LFO1", "VCO1 Tune"));
+    EXPECT_TRUE (fresh.getRouteConnectionFlag (Consts::modSourceNames.indexOf ("LFO1"),
+                                               Consts::modTargetNames.indexOf ("VCO1 Tune")));
 }
 
 TEST_F (ProcessorStateTest, WrongRootCreatesEmptyModMatrixAndKeepsParameters)
@@ -251,6 +332,24 @@ TEST_F (ProcessorStateTest, HugeExtraListIsRefusedAndALongOneAccepted)
     load (p, withExtras (2000, 30));
     EXPECT_FLOAT_EQ (valueOf (p, idOf (FixedParameter::plate)), 30.0f);
     EXPECT_EQ ((int)p.getExtraProperty ("k1999", Consts::extraTreeType), 1999);
+}
+
+TEST_F (ProcessorStateTest, WidestElementsWithinTheCapsStillLoad)
+{
+    juce::MemoryOutputStream text;
+    text << "<TAVRO><PARAM id=\"ol_tvr_plate_s\" value=\"30\"/><EXTRA id=\"k\"";
+    for (int i = 1; i < StateCodec::maximumAttributes; ++i) // id is the first
+        text << " a" << i << "=\"" << i << "\"";
+    text << "/><MODMATRIX><SRC src=\"EG3\" con_VCF1_Freq=\"1\"/>";
+    for (int i = 1; i < StateCodec::maximumChildrenBelowRoot; ++i)
+        text << "<SRC src=\"EG3\" con_VCF1_Freq=\"0\"/>";
+    text << "</MODMATRIX></TAVRO>";
+
+    PluginProcessor p;
+    load (p, rawBlockOf (text.toString()));
+    EXPECT_FLOAT_EQ (valueOf (p, idOf (FixedParameter::plate)), 30.0f);
+    EXPECT_TRUE (p.isModConnected ("EG3", "VCF1 Freq")); // the first group wins
+    EXPECT_EQ (p.findModMatrixTree().getNumChildren(), 1);
 }
 
 TEST_F (ProcessorStateTest, LoadClearsUndoHistoryAndLeavesNoStep)

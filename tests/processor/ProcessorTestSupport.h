@@ -41,6 +41,27 @@ inline juce::String idOf (FixedParameter p)
     return specOf (p).id;
 }
 
+// Every parameter away from its default, every allowed route on, extras set.
+inline void makeEverythingNonDefault (PluginProcessor& p)
+{
+    for (const auto& id : p.getParameterIdList())
+    {
+        auto* parameter = p.getValueTreeState().getParameter (id);
+        const float d = parameter->getDefaultValue();
+        if (dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr)
+            parameter->setValueNotifyingHost (d > 0.5f ? 0.0f : 1.0f);
+        else
+            parameter->setValueNotifyingHost (std::abs (d - 0.37f) < 0.2f ? 0.81f : 0.37f);
+    }
+    for (const auto& source : p.getModRouteTable())
+        for (const auto& route : source.routes)
+            p.setModConnection (source.source, route.target, true);
+    p.setLastModSource ("LFO2");
+    p.setExtraProperty (1200.0, Consts::widthKey, Consts::extraTreeType);
+    p.setExtraProperty ("Bass/Deep", Consts::presetNameKey, Consts::extraTreeType);
+    p.setExtraProperty (2, Consts::vcoSwitchOptionKey, Consts::extraTreeType);
+}
+
 // A play head that reports what the test sets; no position when absent.
 struct TestPlayHead : juce::AudioPlayHead
 {
