@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-// Where the product's files live. The design expects Windows' shell folders;
+// Where the product's files live. The product grew up with Windows' shell folders;
 // these are the one place that decides what stands for them here.
 namespace platform
 {

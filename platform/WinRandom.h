@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-// The design's formulas divide rand() by 32767: they assume the Windows C
+// Our formulas divide rand() by 32767: they assume the Windows C
 // library's 15-bit generator, not glibc's. This is that generator, with its
 // per-thread state and its default seed of 1, so that sounds built on it
 // match across platforms and tests can seed it for repeatable audio.

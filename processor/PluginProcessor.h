@@ -222,7 +222,7 @@ private:
     bool isBypassed() const noexcept { return parameterValueMirror.get (FixedParameter::bypass) != 0.0f; }
 
     //==============================================================================
-    // Members in the order the design fixes (construction and destruction order
+    // Members in their fixed order (construction and destruction order
     // matter: the tree needs the mirror, the id list and the route table).
     PresetFolder presetFolder;
     double hostSampleRate = 44100.0;
