@@ -1,7 +1,7 @@
-#include "support/SpectrumAnalyser.h"
 #include "WaveSeries.h"
 #include "dsp/OscillatorSection.h"
 #include "platform/WinRandom.h"
+#include "support/SpectrumAnalyser.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "dsp/OscillatorSection.h"
 
-#include "support/AllocationCounter.h"
 #include "WaveSeries.h"
 #include "platform/WinRandom.h"
+#include "support/AllocationCounter.h"
 
 #include <algorithm>
 #include <cmath>

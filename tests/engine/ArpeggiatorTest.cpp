@@ -1,5 +1,5 @@
-#include "support/AllocationCounter.h"
 #include "engine/ControlSection.h"
+#include "support/AllocationCounter.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

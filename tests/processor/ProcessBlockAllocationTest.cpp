@@ -1,5 +1,4 @@
 #include "ProcessorTestSupport.h"
-
 #include "support/AllocationCounter.h"
 
 #include <thread>
