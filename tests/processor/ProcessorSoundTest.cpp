@@ -1,5 +1,6 @@
 #include "ProcessorTestSupport.h"
 #include "engine/SynthEngineImpl.h"
+#include "platform/WinRandom.h"
 #include "support/SpectrumAnalyser.h"
 
 #include <cmath>
@@ -690,6 +691,9 @@ TEST_F (ProcessorSoundTest, RoundTripRestoresIdenticalAudio)
                 PluginProcessor p;
                 p.setStateInformation (state.getData(), (int)state.getSize());
                 p.prepareToPlay (rate, blockSize);
+                // The plate's noise is seeded from the clock when it is built;
+                // both renders must draw the same sequence.
+                platform::srand (12345);
                 Renderer r (p);
                 r.run (40, holdNote (62));
                 return both (r);
