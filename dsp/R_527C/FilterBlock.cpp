@@ -3,6 +3,7 @@
 #include "dsp/DSPHost.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace R_527C
 {
@@ -53,6 +54,7 @@ void FilterBlock::sampleRateChanged (double newRate, double oldRate)
 
 void FilterBlock::updateCoefficients (double rate) noexcept
 {
+    parametersSettled = false;
     const float a = OnePoleLP::coefficientFor (smoothingCorner, rate);
     dcBlocker.setCoefficient (a);
     cutoffSmoother.setCoefficient (a);
@@ -109,9 +111,29 @@ template <typename Model> void FilterBlock::processWith (Model& model, double& s
 {
     Direct<Model> active{model};
 
-    const float c = cutoffSmoother.process (cutoffTarget);
-    const float r = resonanceSmoother.process (resonanceTarget);
-    active.setParameters (c, r);
+    if constexpr (std::is_same_v<Model, SVFilter>)
+    {
+        // Once both smoothers stand still on unchanged targets, every further
+        // step gives the same values, and the model ignores equal arguments
+        // at an equal rate: the smoothing and the check are skipped.
+        if (!parametersSettled || cutoffTarget != settledCutoffTarget || resonanceTarget != settledResonanceTarget)
+        {
+            const float previousCutoff = cutoffSmoother.getState();
+            const float previousResonance = resonanceSmoother.getState();
+            const float c = cutoffSmoother.process (cutoffTarget);
+            const float r = resonanceSmoother.process (resonanceTarget);
+            active.setParameters (c, r);
+            parametersSettled = c == previousCutoff && r == previousResonance;
+            settledCutoffTarget = cutoffTarget;
+            settledResonanceTarget = resonanceTarget;
+        }
+    }
+    else
+    {
+        const float c = cutoffSmoother.process (cutoffTarget);
+        const float r = resonanceSmoother.process (resonanceTarget);
+        active.setParameters (c, r);
+    }
 
     const float u = static_cast<float> (gain * sample);
     const float v = dcBlocker.process (u);
@@ -145,6 +167,7 @@ void FilterBlock::setModel (int32_t newModel) noexcept
         return;
 
     model = newModel;
+    parametersSettled = false;
     switch (model)
     {
         case diodeLadderModel:
@@ -175,6 +198,7 @@ void FilterBlock::reset() noexcept
 {
     lastTick = -1;
     lastOut = 0.0;
+    parametersSettled = false;
     activeModel->reset();
     cutoffSmoother.setState (cutoffTarget);
     resonanceSmoother.setState (resonanceTarget);
