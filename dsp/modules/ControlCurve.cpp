@@ -84,16 +84,27 @@ bool ControlCurve::build (const InputBus& bus, Rule rule, float smoothing2ms, fl
     if (anyBlockConstant)
     {
         s = ModuleSmoothing::flush (s);
-        for (int n = 0; n < blockLength; ++n)
+        auto apply = [&] (int n)
         {
-            s = s + (blockPart - s) * smoothing2ms;
             if (!anyPerSample)
                 curve[n] = s;
             else if (multiply)
                 curve[n] *= s;
             else
                 curve[n] += s;
+        };
+        int n = 0;
+        while (n < blockLength)
+        {
+            const float previous = s;
+            s = s + (blockPart - s) * smoothing2ms;
+            apply (n++);
+            // A step that left the state alone repeats for the rest of the block.
+            if (s == previous)
+                break;
         }
+        for (; n < blockLength; ++n)
+            apply (n);
         s = ModuleSmoothing::flush (s);
     }
     else
