@@ -75,14 +75,9 @@ double FilterBlock::process (const TickContext& context)
 
 void FilterBlock::processSample (double& sample) noexcept
 {
-    // Every voice filter runs the state-variable model: called directly (not
-    // through the model interface) so that it inlines. Same arithmetic.
-    if (activeModel == &stateVariable)
-    {
-        processWith (stateVariable, sample);
-        return;
-    }
-    processWith (*activeModel, sample);
+    // One path for single samples and chunks, so that the model's step has a
+    // single caller per model type and inlines into the chunk loop.
+    processChunk (&sample, 1, nullptr, nullptr);
 }
 
 void FilterBlock::processChunk (double* samples, int n, const float* cutoffTargets,
@@ -99,6 +94,8 @@ void FilterBlock::processChunk (double* samples, int n, const float* cutoffTarge
             processWith (active, samples[i]);
         }
     };
+    // Every voice filter runs the state-variable model: called directly (not
+    // through the model interface) so that it inlines. Same arithmetic.
     if (activeModel == &stateVariable)
         run (stateVariable);
     else
@@ -107,7 +104,7 @@ void FilterBlock::processChunk (double* samples, int n, const float* cutoffTarge
 
 // Model is SVFilter (calls bound at compile time through the wrapper below)
 // or VCFilter (virtual calls).
-template <typename Model> void FilterBlock::processWith (Model& model, double& sample) noexcept
+template <typename Model> inline void FilterBlock::processWith (Model& model, double& sample) noexcept
 {
     Direct<Model> active{model};
 
