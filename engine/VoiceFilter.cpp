@@ -363,9 +363,22 @@ void VoiceFilter::render()
     {
         // Nothing to filter; keep publishing the cutoff for a follower.
         if (!externalCutoff)
+        {
+            // A repeated modulation value repeats its cutoff: one exp() per run.
+            float lastModulation = std::numeric_limits<float>::quiet_NaN();
+            float lastPublished = 0.0f;
             for (int i = 0; i < n; ++i)
-                cutoffs[static_cast<size_t> (i)] =
-                    limited (std::exp (cutoffMod.valueAt (i) * lnSemitone) * baseCutoff, minPublishedCutoff, maxCutoff);
+            {
+                const float modulation = cutoffMod.valueAt (i);
+                if (!(modulation == lastModulation))
+                {
+                    lastModulation = modulation;
+                    lastPublished =
+                        limited (std::exp (modulation * lnSemitone) * baseCutoff, minPublishedCutoff, maxCutoff);
+                }
+                cutoffs[static_cast<size_t> (i)] = lastPublished;
+            }
+        }
         if (outputDirty)
         {
             clearAudio();
