@@ -5,28 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-float ControlCurve::shiftedValue (float x, int kind, bool blockConstant) noexcept
-{
-    if (kind == 1)
-        return x;
-    const float shifted = x + 0.5f;
-    return blockConstant ? std::max (0.0f, shifted) : shifted;
-}
-
-float ControlCurve::factor (float shifted, float amount) noexcept
-{
-    if (amount > 0.0f)
-        return shifted * amount + (1.0f - amount);
-    return 1.0f + amount * shifted;
-}
-
-float ControlCurve::term (float shifted, float amount) noexcept
-{
-    if (amount > 0.0f)
-        return shifted * amount;
-    return (1.0f - shifted) * std::abs (amount);
-}
-
 bool ControlCurve::build (const InputBus& bus, Rule rule, float smoothing2ms, float* curve, int blockLength) noexcept
 {
     if (bus.empty())
