@@ -210,26 +210,10 @@ void AmplifierModule::process() noexcept
             glideAppliedAmount (connection, blockSmoothing10ms);
             const float a = connection.appliedAmount;
             const OutputPort& source = *connection.source;
-            const float* x = source.data;
-            // The source's rate and the first connection are settled per block.
-            if (source.isBlockConstant())
+            for (int n = 0; n < length; ++n)
             {
-                const float v = a * x[0];
-                if (first)
-                    std::fill (buffer, buffer + length, v);
-                else
-                    for (int n = 0; n < length; ++n)
-                        buffer[n] += v;
-            }
-            else if (first)
-            {
-                for (int n = 0; n < length; ++n)
-                    buffer[n] = a * x[n];
-            }
-            else
-            {
-                for (int n = 0; n < length; ++n)
-                    buffer[n] += a * x[n];
+                const float v = a * source.valueAt (n);
+                buffer[n] = first ? v : buffer[n] + v;
             }
             first = false;
         }
