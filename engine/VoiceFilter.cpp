@@ -280,11 +280,19 @@ void VoiceFilter::sumModulation (ModulationInput& in, bool& hasAudioRate) noexce
     if (hasControl)
     {
         float s = flushed (in.smoothed);
-        for (int i = 0; i < n; ++i)
+        int i = 0;
+        while (i < n)
         {
+            const float previous = s;
             s += (controlSum - s) * perSample2ms;
             out[i] = hasAudioRate ? out[i] + s : s;
+            ++i;
+            // A step that left the state alone repeats for the rest of the chunk.
+            if (s == previous)
+                break;
         }
+        for (; i < n; ++i)
+            out[i] = hasAudioRate ? out[i] + s : s;
         in.smoothed = flushed (s);
     }
     else
@@ -355,9 +363,22 @@ void VoiceFilter::render()
     {
         // Nothing to filter; keep publishing the cutoff for a follower.
         if (!externalCutoff)
+        {
+            // A repeated modulation value repeats its cutoff: one exp() per run.
+            float lastModulation = std::numeric_limits<float>::quiet_NaN();
+            float lastPublished = 0.0f;
             for (int i = 0; i < n; ++i)
-                cutoffs[static_cast<size_t> (i)] =
-                    limited (std::exp (cutoffMod.valueAt (i) * lnSemitone) * baseCutoff, minPublishedCutoff, maxCutoff);
+            {
+                const float modulation = cutoffMod.valueAt (i);
+                if (!(modulation == lastModulation))
+                {
+                    lastModulation = modulation;
+                    lastPublished =
+                        limited (std::exp (modulation * lnSemitone) * baseCutoff, minPublishedCutoff, maxCutoff);
+                }
+                cutoffs[static_cast<size_t> (i)] = lastPublished;
+            }
+        }
         if (outputDirty)
         {
             clearAudio();
@@ -387,10 +408,22 @@ void VoiceFilter::render()
     std::array<double, maxChunkSize> samples;
     std::array<float, maxChunkSize> cutoffTargets, resonanceTargets;
     double firstCutoff = 0.0;
+    float previousCutoffMod = 0.0f, previousResonanceMod = 0.0f;
     for (int i = 0; i < n; ++i)
     {
-        if (i == 0 || cutoffAudioRate)
+        if (i > 0 && cutoffAudioRate && !externalCutoff && cutoffMod.valueAt (i) == previousCutoffMod &&
+            resonanceMod.valueAt (i) == previousResonanceMod)
         {
+            // Same inputs as the sample before (a held envelope): same results.
+            const auto k = static_cast<size_t> (i);
+            cutoffs[k] = cutoffs[k - 1];
+            cutoffTargets[k] = cutoffTargets[k - 1];
+            resonanceTargets[k] = resonanceTargets[k - 1];
+        }
+        else if (i == 0 || cutoffAudioRate)
+        {
+            previousCutoffMod = cutoffMod.valueAt (i);
+            previousResonanceMod = resonanceMod.valueAt (i);
             const double base = externalCutoff ? cutoffs[static_cast<size_t> (i)] : static_cast<double> (baseCutoff);
             const float c = static_cast<float> (semitoneFactor (cutoffMod.valueAt (i)) * base);
             if (!externalCutoff)
@@ -413,12 +446,23 @@ void VoiceFilter::render()
     unit.processFilterChunk (samples.data(), n, cutoffAudioRate ? cutoffTargets.data() : nullptr,
                              cutoffAudioRate ? resonanceTargets.data() : nullptr);
 
-    for (int i = 0; i < n; ++i)
+    auto applyGain = [&] (int i)
     {
-        currentGain += (targetGain - currentGain) * perSample10ms;
         audio[static_cast<size_t> (i)] =
             std::clamp (static_cast<float> (currentGain * samples[static_cast<size_t> (i)]), -outputLimit, outputLimit);
+    };
+    int i = 0;
+    while (i < n)
+    {
+        const float previousGain = currentGain;
+        currentGain += (targetGain - currentGain) * perSample10ms;
+        applyGain (i++);
+        // A step that left the gain alone repeats for the rest of the chunk.
+        if (currentGain == previousGain)
+            break;
     }
+    for (; i < n; ++i)
+        applyGain (i);
 
     // The unit took one cutoff for the whole chunk; publish that one for
     // every sample, so a follower never reads a stale value.

@@ -3,6 +3,7 @@
 #include "dsp/DSPHost.h"
 
 #include <cmath>
+#include <type_traits>
 
 namespace R_527C
 {
@@ -53,6 +54,7 @@ void FilterBlock::sampleRateChanged (double newRate, double oldRate)
 
 void FilterBlock::updateCoefficients (double rate) noexcept
 {
+    parametersSettled = false;
     const float a = OnePoleLP::coefficientFor (smoothingCorner, rate);
     dcBlocker.setCoefficient (a);
     cutoffSmoother.setCoefficient (a);
@@ -73,14 +75,9 @@ double FilterBlock::process (const TickContext& context)
 
 void FilterBlock::processSample (double& sample) noexcept
 {
-    // Every voice filter runs the state-variable model: called directly (not
-    // through the model interface) so that it inlines. Same arithmetic.
-    if (activeModel == &stateVariable)
-    {
-        processWith (stateVariable, sample);
-        return;
-    }
-    processWith (*activeModel, sample);
+    // One path for single samples and chunks, so that the model's step has a
+    // single caller per model type and inlines into the chunk loop.
+    processChunk (&sample, 1, nullptr, nullptr);
 }
 
 void FilterBlock::processChunk (double* samples, int n, const float* cutoffTargets,
@@ -97,6 +94,8 @@ void FilterBlock::processChunk (double* samples, int n, const float* cutoffTarge
             processWith (active, samples[i]);
         }
     };
+    // Every voice filter runs the state-variable model: called directly (not
+    // through the model interface) so that it inlines. Same arithmetic.
     if (activeModel == &stateVariable)
         run (stateVariable);
     else
@@ -105,13 +104,33 @@ void FilterBlock::processChunk (double* samples, int n, const float* cutoffTarge
 
 // Model is SVFilter (calls bound at compile time through the wrapper below)
 // or VCFilter (virtual calls).
-template <typename Model> void FilterBlock::processWith (Model& model, double& sample) noexcept
+template <typename Model> inline void FilterBlock::processWith (Model& model, double& sample) noexcept
 {
     Direct<Model> active{model};
 
-    const float c = cutoffSmoother.process (cutoffTarget);
-    const float r = resonanceSmoother.process (resonanceTarget);
-    active.setParameters (c, r);
+    if constexpr (std::is_same_v<Model, SVFilter>)
+    {
+        // Once both smoothers stand still on unchanged targets, every further
+        // step gives the same values, and the model ignores equal arguments
+        // at an equal rate: the smoothing and the check are skipped.
+        if (!parametersSettled || cutoffTarget != settledCutoffTarget || resonanceTarget != settledResonanceTarget)
+        {
+            const float previousCutoff = cutoffSmoother.getState();
+            const float previousResonance = resonanceSmoother.getState();
+            const float c = cutoffSmoother.process (cutoffTarget);
+            const float r = resonanceSmoother.process (resonanceTarget);
+            active.setParameters (c, r);
+            parametersSettled = c == previousCutoff && r == previousResonance;
+            settledCutoffTarget = cutoffTarget;
+            settledResonanceTarget = resonanceTarget;
+        }
+    }
+    else
+    {
+        const float c = cutoffSmoother.process (cutoffTarget);
+        const float r = resonanceSmoother.process (resonanceTarget);
+        active.setParameters (c, r);
+    }
 
     const float u = static_cast<float> (gain * sample);
     const float v = dcBlocker.process (u);
@@ -145,6 +164,7 @@ void FilterBlock::setModel (int32_t newModel) noexcept
         return;
 
     model = newModel;
+    parametersSettled = false;
     switch (model)
     {
         case diodeLadderModel:
@@ -175,6 +195,7 @@ void FilterBlock::reset() noexcept
 {
     lastTick = -1;
     lastOut = 0.0;
+    parametersSettled = false;
     activeModel->reset();
     cutoffSmoother.setState (cutoffTarget);
     resonanceSmoother.setState (resonanceTarget);

@@ -110,6 +110,10 @@ private:
     int32_t lastTick = -1;
     OnePoleLP cutoffSmoother;
     OnePoleLP resonanceSmoother;
+    // Both smoothers at a fixed point for these targets (state-variable model only).
+    bool parametersSettled = false;
+    float settledCutoffTarget = 0.0f;
+    float settledResonanceTarget = 0.0f;
     IBlock* input = nullptr;
 };
 } // namespace R_527C

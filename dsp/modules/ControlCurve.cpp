@@ -5,28 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-float ControlCurve::shiftedValue (float x, int kind, bool blockConstant) noexcept
-{
-    if (kind == 1)
-        return x;
-    const float shifted = x + 0.5f;
-    return blockConstant ? std::max (0.0f, shifted) : shifted;
-}
-
-float ControlCurve::factor (float shifted, float amount) noexcept
-{
-    if (amount > 0.0f)
-        return shifted * amount + (1.0f - amount);
-    return 1.0f + amount * shifted;
-}
-
-float ControlCurve::term (float shifted, float amount) noexcept
-{
-    if (amount > 0.0f)
-        return shifted * amount;
-    return (1.0f - shifted) * std::abs (amount);
-}
-
 bool ControlCurve::build (const InputBus& bus, Rule rule, float smoothing2ms, float* curve, int blockLength) noexcept
 {
     if (bus.empty())
@@ -84,16 +62,27 @@ bool ControlCurve::build (const InputBus& bus, Rule rule, float smoothing2ms, fl
     if (anyBlockConstant)
     {
         s = ModuleSmoothing::flush (s);
-        for (int n = 0; n < blockLength; ++n)
+        auto apply = [&] (int n)
         {
-            s = s + (blockPart - s) * smoothing2ms;
             if (!anyPerSample)
                 curve[n] = s;
             else if (multiply)
                 curve[n] *= s;
             else
                 curve[n] += s;
+        };
+        int n = 0;
+        while (n < blockLength)
+        {
+            const float previous = s;
+            s = s + (blockPart - s) * smoothing2ms;
+            apply (n++);
+            // A step that left the state alone repeats for the rest of the block.
+            if (s == previous)
+                break;
         }
+        for (; n < blockLength; ++n)
+            apply (n);
         s = ModuleSmoothing::flush (s);
     }
     else

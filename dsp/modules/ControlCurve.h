@@ -2,6 +2,9 @@
 
 #include "dsp/modules/InputBus.h"
 
+#include <algorithm>
+#include <cmath>
+
 // Turns the connections of one control input of a level stage or amplifier
 // into a gain curve for the block. Per-sample sources shape the curve sample
 // by sample; block-constant sources are combined into one number and reached
@@ -31,15 +34,31 @@ public:
 
     // The source value as the rules see it: kind 1 is taken as it is, other
     // kinds are shifted by 0.5 (and held at 0 or above when block-constant).
-    static float shiftedValue (float x, int kind, bool blockConstant) noexcept;
+    static float shiftedValue (float x, int kind, bool blockConstant) noexcept
+    {
+        if (kind == 1)
+            return x;
+        const float shifted = x + 0.5f;
+        return blockConstant ? std::max (0.0f, shifted) : shifted;
+    }
 
     // Multiplicative factor: positive amounts blend from 1 toward x',
     // negative ones pull 1 down by |a| x x'.
-    static float factor (float shifted, float amount) noexcept;
+    static float factor (float shifted, float amount) noexcept
+    {
+        if (amount > 0.0f)
+            return shifted * amount + (1.0f - amount);
+        return 1.0f + amount * shifted;
+    }
 
     // Additive term: positive amounts add a x', negative ones add
     // |a| x (1 - x') so the control works inverted.
-    static float term (float shifted, float amount) noexcept;
+    static float term (float shifted, float amount) noexcept
+    {
+        if (amount > 0.0f)
+            return shifted * amount;
+        return (1.0f - shifted) * std::abs (amount);
+    }
 
 private:
     float s = 0.0f;

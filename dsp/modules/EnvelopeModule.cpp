@@ -569,6 +569,9 @@ void EnvelopeModule::runStateMachine() noexcept
 
     for (int n = 0; n < blockSize; ++n)
     {
+        const double previousY1 = y1;
+        const double previousY2 = y2;
+        const int32_t previousState = state;
         y1 = flushStage (y1 + (target - y1) * c1);
         y2 = flushStage (y2 + (y1 - y2) * c2);
 
@@ -639,6 +642,16 @@ void EnvelopeModule::runStateMachine() noexcept
                 break;
         }
         out[n] = static_cast<float> (y2);
+
+        // Both stages stood still and the stage did not end: each later step
+        // of this block repeats this one exactly (the ends of the level-driven
+        // stages test y2 only, the sustain's test reads flags fixed here), so
+        // the rest of the block holds this value. Hold and delay count down.
+        if (y1 == previousY1 && y2 == previousY2 && state == previousState && state != holdState && state != delayState)
+        {
+            std::fill (out + n + 1, out + blockSize, out[n]);
+            break;
+        }
     }
 
     y1 = flushStage (y1);

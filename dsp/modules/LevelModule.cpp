@@ -186,11 +186,18 @@ void LevelModule::process() noexcept
         if (anyBlockConstant)
         {
             // The per-block coefficient at every sample, as the stage has always done.
-            for (int n = 0; n < length; ++n)
+            int n = 0;
+            while (n < length)
             {
+                const float previous = constantPart;
                 constantPart += (blockSum - constantPart) * blockSmoothing10ms;
-                out[n] += constantPart;
+                out[n++] += constantPart;
+                // A step that left the part alone repeats for the rest of the block.
+                if (constantPart == previous)
+                    break;
             }
+            for (; n < length; ++n)
+                out[n] += constantPart;
         }
         output.rate = OutputPort::perSample;
         constantPart = out[0];
