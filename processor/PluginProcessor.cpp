@@ -409,7 +409,7 @@ void PluginProcessor::processSynthBlock (juce::AudioBuffer<double>& buffer, juce
 
     if (!bypassed)
     {
-        const int f = oversamplingActive ? processingFactor : 1;
+        const int f = oversamplingActive.load() ? processingFactor.load() : 1;
         for (const auto metadata : midi)
         {
             const int position = metadata.samplePosition - midiOffset;

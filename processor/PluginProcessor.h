@@ -232,13 +232,13 @@ private:
     juce::dsp::Oversampling<double>* activeOversampler = nullptr;
     std::unique_ptr<juce::dsp::DelayLine<double>> bypassDelayLine;
     int32_t outputChannelCount = 2;
-    bool oversamplingActive = false;         // audio thread (and prepareToPlay)
-    std::atomic<int32_t> reportedLatency{0}; // audio/prepare thread -> timer 9
-    int32_t processingFactor = 2;            // audio thread (and prepareToPlay)
-    std::atomic<float> lastOsFactor{2.0f};   // rate update (audio) and timer 9 (message)
-    std::atomic<int32_t> lastForceOsMode{0}; // likewise
-    double hostBpm = 120.0;                  // audio thread
-    int32_t filterFollowLatched = 0;         // audio thread (dispatch)
+    std::atomic<bool> oversamplingActive{false}; // rate update (audio/prepare thread) -> editor
+    std::atomic<int32_t> reportedLatency{0};     // audio/prepare thread -> timer 9
+    std::atomic<int32_t> processingFactor{2};    // likewise
+    std::atomic<float> lastOsFactor{2.0f};       // rate update (audio) and timer 9 (message)
+    std::atomic<int32_t> lastForceOsMode{0};     // likewise
+    std::atomic<double> hostBpm{120.0};          // audio thread -> editor
+    int32_t filterFollowLatched = 0;             // audio thread (dispatch)
     double semitoneRatio = 1.0;
     ParameterValueMirror parameterValueMirror;
     ModRouteTable modRouteTable;
