@@ -59,7 +59,7 @@ void AmplifierModule::prepare (double sampleRate, int blockLength)
     modeA = 0;
     multiplicative = 1;
     envelopeSwitch = 1;
-    updateCoefficients();
+    smoothing.update (fs, blockSize);
 
     output.publish (outputBuffer.data(), OutputPort::perSample, OutputPort::noPolarity);
     nullPort.publish (nullBuffer.data(), OutputPort::perSample, OutputPort::noPolarity);
@@ -78,15 +78,7 @@ void AmplifierModule::prepare (double sampleRate, int blockLength)
 void AmplifierModule::setSampleRate (double sampleRate) noexcept
 {
     fs = sampleRate;
-    updateCoefficients();
-}
-
-void AmplifierModule::updateCoefficients() noexcept
-{
-    const double samplesPerMs = fs / 1000.0;
-    smoothing2ms = ModuleSmoothing::perSample (2.0, samplesPerMs);
-    smoothing10ms = ModuleSmoothing::perSample (10.0, samplesPerMs);
-    blockSmoothing10ms = ModuleSmoothing::perBlock (10.0, samplesPerMs, std::max (1, blockSize));
+    smoothing.update (fs, blockSize);
 }
 
 void AmplifierModule::reset()
@@ -128,9 +120,9 @@ void AmplifierModule::buildCurves() noexcept
     // With the flag clear the curves are additive terms (a mode the engine never selects).
     const auto rule = multiplicative != 0 ? ControlCurve::Rule::multiplicative : ControlCurve::Rule::additive;
     for (int i = 0; i < numSignals; ++i)
-        gainControls[static_cast<size_t> (i)].build (inputs[firstGainInput + i], rule, smoothing2ms,
+        gainControls[static_cast<size_t> (i)].build (inputs[firstGainInput + i], rule, smoothing.perSample2ms,
                                                      gainCurves[static_cast<size_t> (i)].data(), blockSize);
-    envelopeControl.build (inputs[envelopeInput], rule, smoothing2ms, envelopeCurve.data(), blockSize);
+    envelopeControl.build (inputs[envelopeInput], rule, smoothing.perSample2ms, envelopeCurve.data(), blockSize);
 }
 
 void AmplifierModule::setActive (int32_t on) noexcept
@@ -179,8 +171,8 @@ void AmplifierModule::process() noexcept
     for (int slot = 0; slot < numGains; ++slot)
     {
         auto& current = currentGains[static_cast<size_t> (slot)];
-        current = ModuleSmoothing::flush (current +
-                                          (gains[static_cast<size_t> (slot)] * scale - current) * blockSmoothing10ms);
+        current = ModuleSmoothing::flush (current + (gains[static_cast<size_t> (slot)] * scale - current) *
+                                                        smoothing.perBlock10ms);
     }
 
     const int length = blockSize;
@@ -207,7 +199,7 @@ void AmplifierModule::process() noexcept
         bool first = true;
         for (auto& connection : input)
         {
-            glideAppliedAmount (connection, blockSmoothing10ms);
+            glideAppliedAmount (connection, smoothing.perBlock10ms);
             const float a = connection.appliedAmount;
             const OutputPort& source = *connection.source;
             for (int n = 0; n < length; ++n)

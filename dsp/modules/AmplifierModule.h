@@ -2,6 +2,7 @@
 
 #include "dsp/modules/ControlCurve.h"
 #include "dsp/modules/InputBus.h"
+#include "dsp/modules/ModuleSmoothing.h"
 #include "dsp/modules/OutputPort.h"
 #include "dsp/modules/OutputUsers.h"
 #include "dsp/modules/SingleOutputModule.h"
@@ -51,7 +52,6 @@ private:
     static constexpr int numGains = 5;
     static int gainSlot (int index) noexcept;
 
-    void updateCoefficients() noexcept;
     void buildCurves() noexcept;
 
     double fs = 44100.0;
@@ -76,5 +76,5 @@ private:
     std::array<ControlCurve, numSignals> gainControls;
     ControlCurve envelopeControl;
 
-    float smoothing2ms = 1.0f, smoothing10ms = 1.0f, blockSmoothing10ms = 1.0f;
+    ModuleSmoothing::Coefficients smoothing;
 };

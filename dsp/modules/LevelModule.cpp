@@ -34,7 +34,7 @@ void LevelModule::prepare (double sampleRate, int blockLength)
     scale = 1.0f;
     unusedMode = 0;
     multiplicative = 0;
-    updateCoefficients();
+    smoothing.update (fs, blockSize);
 
     output.publish (outputBuffer.data(), OutputPort::perSample, OutputPort::bipolar);
     nullPort.publish (nullBuffer.data(), OutputPort::perSample, OutputPort::bipolar);
@@ -53,15 +53,7 @@ void LevelModule::prepare (double sampleRate, int blockLength)
 void LevelModule::setSampleRate (double sampleRate) noexcept
 {
     fs = sampleRate;
-    updateCoefficients();
-}
-
-void LevelModule::updateCoefficients() noexcept
-{
-    const double samplesPerMs = fs / 1000.0;
-    smoothing2ms = ModuleSmoothing::perSample (2.0, samplesPerMs);
-    smoothing10ms = ModuleSmoothing::perSample (10.0, samplesPerMs);
-    blockSmoothing10ms = ModuleSmoothing::perBlock (10.0, samplesPerMs, std::max (1, blockSize));
+    smoothing.update (fs, blockSize);
 }
 
 void LevelModule::reset()
@@ -99,8 +91,8 @@ ControlCurve::Rule LevelModule::ruleA() const noexcept
 
 void LevelModule::buildCurves() noexcept
 {
-    controlA.build (inputs[controlInputA], ruleA(), smoothing2ms, curveA.data(), blockSize);
-    controlB.build (inputs[controlInputB], ruleA(), smoothing2ms, curveB.data(), blockSize);
+    controlA.build (inputs[controlInputA], ruleA(), smoothing.perSample2ms, curveA.data(), blockSize);
+    controlB.build (inputs[controlInputB], ruleA(), smoothing.perSample2ms, curveB.data(), blockSize);
 }
 
 void LevelModule::setActive (int32_t on) noexcept
@@ -161,7 +153,7 @@ void LevelModule::process() noexcept
     float blockSum = 0.0f; // K
     for (auto& connection : signal)
     {
-        glideAppliedAmount (connection, blockSmoothing10ms);
+        glideAppliedAmount (connection, smoothing.perBlock10ms);
         const float a = connection.appliedAmount;
         const OutputPort& source = *connection.source;
         if (source.isBlockConstant())
@@ -190,7 +182,7 @@ void LevelModule::process() noexcept
             while (n < length)
             {
                 const float previous = constantPart;
-                constantPart += (blockSum - constantPart) * blockSmoothing10ms;
+                constantPart += (blockSum - constantPart) * smoothing.perBlock10ms;
                 out[n++] += constantPart;
                 // A step that left the part alone repeats for the rest of the block.
                 if (constantPart == previous)
@@ -211,7 +203,7 @@ void LevelModule::process() noexcept
     }
 
     // Level A, with the stage's rule for its curve.
-    currentLevelA = ModuleSmoothing::flush (currentLevelA + (levelA * scale - currentLevelA) * blockSmoothing10ms);
+    currentLevelA = ModuleSmoothing::flush (currentLevelA + (levelA * scale - currentLevelA) * smoothing.perBlock10ms);
     if (controlA.hasConnections())
     {
         const float* g = curveA.data();
@@ -229,7 +221,7 @@ void LevelModule::process() noexcept
     }
 
     // Level B always combines additively with its curve.
-    currentLevelB = ModuleSmoothing::flush (currentLevelB + (levelB * scale - currentLevelB) * blockSmoothing10ms);
+    currentLevelB = ModuleSmoothing::flush (currentLevelB + (levelB * scale - currentLevelB) * smoothing.perBlock10ms);
     if (controlB.hasConnections())
     {
         const float* g = curveB.data();
@@ -254,7 +246,7 @@ void LevelModule::process() noexcept
     {
         for (int n = 0; n < length; ++n)
         {
-            currentFinalGain += (finalGain - currentFinalGain) * smoothing10ms;
+            currentFinalGain += (finalGain - currentFinalGain) * smoothing.perSample10ms;
             out[n] *= currentFinalGain;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "dsp/modules/ControlCurve.h"
 #include "dsp/modules/InputBus.h"
+#include "dsp/modules/ModuleSmoothing.h"
 #include "dsp/modules/OutputPort.h"
 #include "dsp/modules/OutputUsers.h"
 #include "dsp/modules/SingleOutputModule.h"
@@ -50,7 +51,6 @@ public:
     float getCurrentFinalGain() const noexcept { return currentFinalGain; }
 
 private:
-    void updateCoefficients() noexcept;
     void buildCurves() noexcept;
     ControlCurve::Rule ruleA() const noexcept;
     void sumSignalInput (int length) noexcept;
@@ -73,5 +73,5 @@ private:
     ControlCurve controlA, controlB;
     float constantPart = 0.0f; // k: smoothed sum of the block-constant signal sources
 
-    float smoothing2ms = 1.0f, smoothing10ms = 1.0f, blockSmoothing10ms = 1.0f;
+    ModuleSmoothing::Coefficients smoothing;
 };
