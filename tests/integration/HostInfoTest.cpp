@@ -57,10 +57,12 @@ TEST_F (HostInfo, HasOneStereoOutputBusNamedOutputAndNoInput)
     EXPECT_EQ (info->get ("output_bus_0_accepts"), "Mono, Stereo");
 }
 
-TEST_F (HostInfo, ReportsLatency)
+TEST_F (HostInfo, ReportsNoLatencyAtTheDefaultSettings)
 {
+    // Oversampling is off by default (the switch and the per-user force mode),
+    // and nothing else in the plug-in delays its output.
     ASSERT_TRUE (info->has ("latency_samples"));
-    EXPECT_GE (info->getNumber ("latency_samples"), 0.0);
+    EXPECT_EQ (info->get ("latency_samples"), "0");
 }
 
 // The plug-in reports a latency from its settings timer, a moment after it is
