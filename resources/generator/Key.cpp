@@ -107,6 +107,16 @@ namespace
                                        Palette::graphite.darker (0.15f), faceArea.getBottomLeft(), false);
         g.setGradientFill (faceFill);
         g.fillPath (face);
+        if (pressed && options.mark != KeyMark::lamp)
+        {
+            // A lit key's light shows faintly through its face.
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (face);
+            g.setGradientFill (juce::ColourGradient (
+                Palette::red.withAlpha (0.16f * level), faceArea.getCentre(), Palette::red.withAlpha (0.0f),
+                faceArea.getCentre().translated (0.0f, faceArea.getHeight()), true));
+            g.fillPath (face);
+        }
         Light::bevel (g, face, 1.0f, 0.12f, 0.35f, false);
         Light::bevel (g, cap, 1.2f, pressed ? 0.25f : 0.4f, 0.6f);
 

@@ -117,16 +117,9 @@ Drawer logo()
         g.fillPath (disc);
         Light::bevel (g, disc, 3.0f, 0.3f, 0.6f);
 
-        // A ring, and one period of a wave through it.
-        juce::Path ring;
-        juce::PathStrokeType (0.07f * size).createStrokedPath (ring, circle (centre, 0.34f * size));
-        Light::castShadow (g, ring, 0.012f * size, {0.004f * size, 0.009f * size}, 0.6f);
-        g.setGradientFill (Light::across (ring.getBounds(), Palette::creamLight, Palette::creamDark));
-        g.fillPath (ring);
-        Light::bevel (g, ring, 2.0f, 0.7f, 0.4f);
-
+        // One period of a wave, running under a ring.
         juce::Path wave;
-        const float span = 0.29f * size, height = 0.13f * size;
+        const float span = 0.33f * size, height = 0.13f * size;
         for (int i = 0; i <= 96; ++i)
         {
             const float t = (float)i / 96.0f;
@@ -143,6 +136,13 @@ Drawer logo()
         Light::glow (g, waveShape, Palette::red.withAlpha (0.8f), 0.03f * size);
         g.setColour (Palette::red);
         g.fillPath (waveShape);
+
+        juce::Path ring;
+        juce::PathStrokeType (0.07f * size).createStrokedPath (ring, circle (centre, 0.34f * size));
+        Light::castShadow (g, ring, 0.012f * size, {0.004f * size, 0.009f * size}, 0.6f);
+        g.setGradientFill (Light::across (ring.getBounds(), Palette::creamLight, Palette::creamDark));
+        g.fillPath (ring);
+        Light::bevel (g, ring, 2.0f, 0.7f, 0.4f);
     };
 }
 } // namespace Artwork
