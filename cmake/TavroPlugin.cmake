@@ -35,9 +35,12 @@ foreach(lib tavro_platform tavro_dsp tavro_engine tavro_processor)
 endforeach()
 target_include_directories(Tavro PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(Tavro PUBLIC ${TAVRO_JUCE_DEFINES} JUCE_VST3_CAN_REPLACE_VST2=0)
+# The editor's pictures and font: plain byte arrays with no references into
+# JUCE, so they link as an archive of their own.
 target_link_libraries(Tavro
     PRIVATE
         ${TAVRO_JUCE_MODULES}
+        tavro_resources
     PUBLIC
         juce::juce_recommended_config_flags)
 
