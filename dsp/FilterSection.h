@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/DSPHost.h"
 #include "dsp/R_527C/FilterBlock.h"
 #include "dsp/R_527C/FilterOutputView.h"
+#include "dsp/core/DSPHost.h"
 
 #include <juce_dsp/juce_dsp.h>
 

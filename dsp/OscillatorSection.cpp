@@ -1,6 +1,6 @@
 #include "dsp/OscillatorSection.h"
 
-#include "dsp/FastTanh.h"
+#include "dsp/core/FastTanh.h"
 #include "platform/WinRandom.h"
 
 #include <algorithm>

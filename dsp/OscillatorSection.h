@@ -1,10 +1,10 @@
 #pragma once
 
-#include "dsp/DSPHost.h"
 #include "dsp/DriftGenerator.h"
 #include "dsp/GaussianSource.h"
 #include "dsp/WTableOsc.h"
 #include "dsp/WavetableBank.h"
+#include "dsp/core/DSPHost.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "dsp/R_615.h"
 
-#include "dsp/DSPHost.h"
+#include "dsp/core/DSPHost.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/OnePoleLP.h"
+#include "dsp/core/OnePoleLP.h"
 
 #include <atomic>
 #include <juce_audio_basics/juce_audio_basics.h>

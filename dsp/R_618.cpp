@@ -1,6 +1,6 @@
 #include "dsp/R_618.h"
 
-#include "dsp/DSPHost.h"
+#include "dsp/core/DSPHost.h"
 
 #include <cmath>
 

@@ -1,3 +1,3 @@
 #include "dsp/VCFilter.h"
 
-#include "dsp/DSPHost.h"
+#include "dsp/core/DSPHost.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/DSPHost.h"
+#include "dsp/core/DSPHost.h"
 #include "dsp/stk/DSPClient.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/OnePoleLP.h"
 #include "dsp/Wavetable.h"
+#include "dsp/core/OnePoleLP.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
-#include "dsp/DSPHost.h"
 #include "dsp/R_527C/FilterBlock.h"
+#include "dsp/core/DSPHost.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "FilterTestSignals.h"
-#include "dsp/DSPHost.h"
 #include "dsp/DiodeLadder.h"
 #include "dsp/OTACascade.h"
 #include "dsp/SVFilter.h"
 #include "dsp/SallenKeyFilter.h"
 #include "dsp/TransistorLadder.h"
+#include "dsp/core/DSPHost.h"
 
 #include <cmath>
 #include <functional>

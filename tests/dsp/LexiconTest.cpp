@@ -1,7 +1,7 @@
 #include "dsp/stk/Lexicon.h"
 
 #include "ReverbMeasures.h"
-#include "dsp/DSPHost.h"
+#include "dsp/core/DSPHost.h"
 #include "platform/WinRandom.h"
 
 #include <cmath>

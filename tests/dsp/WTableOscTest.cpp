@@ -1,7 +1,7 @@
 #include "dsp/WTableOsc.h"
 
-#include "dsp/DSPHost.h"
 #include "dsp/WavetableBank.h"
+#include "dsp/core/DSPHost.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

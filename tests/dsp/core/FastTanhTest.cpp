@@ -1,4 +1,4 @@
-#include "dsp/FastTanh.h"
+#include "dsp/core/FastTanh.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "dsp/DSPHost.h"
+#include "dsp/core/DSPHost.h"
 
 #include "dsp/stk/DSPClient.h"
 #include "dsp/stk/StkError.h"

@@ -1,4 +1,4 @@
-#include "dsp/OnePoleLP.h"
+#include "dsp/core/OnePoleLP.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/OnePoleLP.h"
+#include "dsp/core/OnePoleLP.h"
 
 // One-pole high-pass: the input minus the low-pass state of the same step.
 class OnePoleHP : public stk::DSPClient

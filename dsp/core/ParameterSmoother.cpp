@@ -1,4 +1,4 @@
-#include "dsp/ParameterSmoother.h"
+#include "dsp/core/ParameterSmoother.h"
 
 #include <algorithm>
 #include <cmath>
