@@ -2,7 +2,7 @@
 
 #include "dsp/EffectSection.h"
 #include "dsp/FilterSection.h"
-#include "dsp/OscillatorSection.h"
+#include "dsp/oscillators/OscillatorSection.h"
 
 #include <cstdint>
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/Wavetable.h"
+#include "dsp/oscillators/Wavetable.h"
 
 #include <map>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "dsp/DriftGenerator.h"
+#include "dsp/oscillators/DriftGenerator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "dsp/WavetableBank.h"
+#include "dsp/oscillators/WavetableBank.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "dsp/WTableOsc.h"
+#include "dsp/oscillators/WTableOsc.h"
 
-#include "dsp/WavetableBank.h"
 #include "dsp/core/DSPHost.h"
+#include "dsp/oscillators/WavetableBank.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

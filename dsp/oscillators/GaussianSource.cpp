@@ -1,4 +1,4 @@
-#include "dsp/GaussianSource.h"
+#include "dsp/oscillators/GaussianSource.h"
 
 #include <algorithm>
 #include <cmath>

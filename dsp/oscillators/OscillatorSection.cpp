@@ -1,4 +1,4 @@
-#include "dsp/OscillatorSection.h"
+#include "dsp/oscillators/OscillatorSection.h"
 
 #include "dsp/core/FastTanh.h"
 #include "platform/WinRandom.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/SubTable.h"
+#include "dsp/oscillators/SubTable.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "dsp/Wavetable.h"
+#include "dsp/oscillators/Wavetable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/GaussianSource.h"
+#include "dsp/oscillators/GaussianSource.h"
 
 // A slow random walk pulled back towards 0, stepped every `period` samples
 // and smoothed with a 50 ms one-pole in between (analogue pitch or level

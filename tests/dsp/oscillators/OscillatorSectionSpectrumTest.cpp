@@ -1,5 +1,5 @@
 #include "WaveSeries.h"
-#include "dsp/OscillatorSection.h"
+#include "dsp/oscillators/OscillatorSection.h"
 #include "platform/WinRandom.h"
 #include "support/SpectrumAnalyser.h"
 

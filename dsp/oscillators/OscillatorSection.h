@@ -1,10 +1,10 @@
 #pragma once
 
-#include "dsp/DriftGenerator.h"
-#include "dsp/GaussianSource.h"
-#include "dsp/WTableOsc.h"
-#include "dsp/WavetableBank.h"
 #include "dsp/core/DSPHost.h"
+#include "dsp/oscillators/DriftGenerator.h"
+#include "dsp/oscillators/GaussianSource.h"
+#include "dsp/oscillators/WTableOsc.h"
+#include "dsp/oscillators/WavetableBank.h"
 
 #include <array>
 #include <cstdint>

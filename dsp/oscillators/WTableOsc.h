@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/Wavetable.h"
 #include "dsp/core/OnePoleLP.h"
+#include "dsp/oscillators/Wavetable.h"
 
 #include <cmath>
 

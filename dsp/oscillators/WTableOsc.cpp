@@ -1,4 +1,4 @@
-#include "dsp/WTableOsc.h"
+#include "dsp/oscillators/WTableOsc.h"
 
 #include "dsp/core/DSPHost.h"
 
