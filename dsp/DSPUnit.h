@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/EffectSection.h"
-#include "dsp/FilterSection.h"
+#include "dsp/filters/FilterSection.h"
 #include "dsp/oscillators/OscillatorSection.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/VCFilter.h"
+#include "dsp/filters/VCFilter.h"
 
 // Four-stage transistor ladder low-pass in a zero-delay feedback loop. The
 // stage and feedback nonlinearities are frozen at the previous sample's

@@ -1,4 +1,4 @@
-#include "dsp/DiodeLadder.h"
+#include "dsp/filters/DiodeLadder.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "dsp/TransistorLadder.h"
+#include "dsp/filters/TransistorLadder.h"
 
 #include <cmath>
 

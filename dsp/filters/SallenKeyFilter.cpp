@@ -1,4 +1,4 @@
-#include "dsp/SallenKeyFilter.h"
+#include "dsp/filters/SallenKeyFilter.h"
 
 #include <cmath>
 

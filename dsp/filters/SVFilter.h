@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dsp/VCFilter.h"
 #include "dsp/core/FastTanh.h"
+#include "dsp/filters/VCFilter.h"
 
 // State-variable filter with trapezoidal integrators and saturating states:
 // the model every voice filter runs, and the only one with high-pass,

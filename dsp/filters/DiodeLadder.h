@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/VCFilter.h"
+#include "dsp/filters/VCFilter.h"
 
 // Four-pole diode ladder low-pass: unlike the transistor ladder its stages
 // load each other, so each capacitor sees the differences to both of its

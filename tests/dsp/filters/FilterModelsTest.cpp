@@ -1,10 +1,10 @@
 #include "FilterTestSignals.h"
-#include "dsp/DiodeLadder.h"
-#include "dsp/OTACascade.h"
-#include "dsp/SVFilter.h"
-#include "dsp/SallenKeyFilter.h"
-#include "dsp/TransistorLadder.h"
 #include "dsp/core/DSPHost.h"
+#include "dsp/filters/DiodeLadder.h"
+#include "dsp/filters/OTACascade.h"
+#include "dsp/filters/SVFilter.h"
+#include "dsp/filters/SallenKeyFilter.h"
+#include "dsp/filters/TransistorLadder.h"
 
 #include <cmath>
 #include <functional>

@@ -1,5 +1,5 @@
 #include "FilterTestSignals.h"
-#include "dsp/FilterSection.h"
+#include "dsp/filters/FilterSection.h"
 
 #include <cmath>
 #include <complex>

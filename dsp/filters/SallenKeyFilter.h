@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/VCFilter.h"
+#include "dsp/filters/VCFilter.h"
 
 // Two-pole Sallen-Key low-pass with saturating trapezoidal states, all in
 // single precision. Built beside the state-variable model; no voice selects it.

@@ -1,4 +1,4 @@
-#include "dsp/SVFilter.h"
+#include "dsp/filters/SVFilter.h"
 
 #include <cmath>
 

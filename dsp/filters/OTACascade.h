@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/VCFilter.h"
+#include "dsp/filters/VCFilter.h"
 
 // Four cascaded OTA one-pole low-pass stages with a tanh feedback loop. Each
 // stage's transconductance sags with its biased state (gain 1 - 0.2 u^2 /

@@ -1,4 +1,4 @@
-#include "dsp/OTACascade.h"
+#include "dsp/filters/OTACascade.h"
 
 #include <cmath>
 
