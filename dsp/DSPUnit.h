@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/EffectSection.h"
+#include "dsp/effects/EffectSection.h"
 #include "dsp/filters/FilterSection.h"
 #include "dsp/oscillators/OscillatorSection.h"
 

@@ -1,6 +1,6 @@
 #include "dsp/stk/Lexicon.h"
 
-#include "ReverbMeasures.h"
+#include "../effects/ReverbMeasures.h"
 #include "dsp/core/DSPHost.h"
 #include "platform/WinRandom.h"
 

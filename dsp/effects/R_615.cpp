@@ -1,4 +1,4 @@
-#include "dsp/R_615.h"
+#include "dsp/effects/R_615.h"
 
 #include "dsp/core/DSPHost.h"
 

@@ -1,8 +1,8 @@
-#include "dsp/EffectSection.h"
+#include "dsp/effects/EffectSection.h"
 
 #include "ReverbMeasures.h"
-#include "dsp/R_618.h"
 #include "dsp/core/DSPHost.h"
+#include "dsp/effects/R_618.h"
 #include "platform/WinRandom.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "dsp/EffectSection.h"
+#include "dsp/effects/EffectSection.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

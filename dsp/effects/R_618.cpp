@@ -1,4 +1,4 @@
-#include "dsp/R_618.h"
+#include "dsp/effects/R_618.h"
 
 #include "dsp/core/DSPHost.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/R_615.h"
+#include "dsp/effects/R_615.h"
 #include "dsp/stk/Lexicon.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/R_615.h"
-#include "dsp/R_618.h"
 #include "dsp/core/DSPHost.h"
+#include "dsp/effects/R_615.h"
+#include "dsp/effects/R_618.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
