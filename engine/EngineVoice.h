@@ -5,12 +5,12 @@
 #include "dsp/modules/LevelModule.h"
 #include "dsp/modules/LfoModule.h"
 #include "dsp/modules/OutputPort.h"
-#include "engine/FilterModule.h"
 #include "engine/InputPortNumber.h"
-#include "engine/ModuleShell.h"
-#include "engine/OscillatorModule.h"
 #include "engine/OutputPortNumber.h"
-#include "engine/SingleInputModule.h"
+#include "engine/legacy/FilterModule.h"
+#include "engine/legacy/ModuleShell.h"
+#include "engine/legacy/OscillatorModule.h"
+#include "engine/legacy/SingleInputModule.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "engine/OscillatorModule.h"
+#include "engine/legacy/OscillatorModule.h"
 
 OscillatorModule::OscillatorModule() noexcept
 {

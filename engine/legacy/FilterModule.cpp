@@ -1,4 +1,4 @@
-#include "engine/FilterModule.h"
+#include "engine/legacy/FilterModule.h"
 
 FilterModule::FilterModule() noexcept
 {

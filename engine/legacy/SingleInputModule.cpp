@@ -1,4 +1,4 @@
-#include "engine/SingleInputModule.h"
+#include "engine/legacy/SingleInputModule.h"
 
 #include "dsp/modules/InputBus.h"
 

@@ -1,3 +1,5 @@
+// Legacy: part of the shells that render nothing.
+
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,5 @@
+// Legacy shell: renders nothing; it stays for the voice's port bookkeeping.
+
 #pragma once
 
 #include "dsp/modules/InputBus.h"

@@ -1,9 +1,11 @@
+// Legacy shell: renders nothing; it stays for the voice's port bookkeeping.
+
 #pragma once
 
 #include "dsp/modules/OutputPort.h"
 #include "dsp/modules/OutputUsers.h"
 #include "dsp/modules/PortConnection.h"
-#include "engine/ModuleCore.h"
+#include "engine/legacy/ModuleCore.h"
 
 #include <array>
 #include <cstdint>
