@@ -1,6 +1,6 @@
 #include "engine/Synth.h"
 
-#include "engine/MidiDecoder.h"
+#include "engine/midi/MidiDecoder.h"
 
 #include <algorithm>
 #include <cmath>

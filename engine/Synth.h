@@ -2,11 +2,11 @@
 
 #include "engine/ChunkedRenderer.h"
 #include "engine/ModRouteMap.h"
-#include "engine/NoteRing.h"
-#include "engine/PendingEventList.h"
 #include "engine/SynthEngine.h"
 #include "engine/VoiceFilter.h"
 #include "engine/VoiceOscillator.h"
+#include "engine/midi/NoteRing.h"
+#include "engine/midi/PendingEventList.h"
 
 #include <array>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "engine/PendingEventList.h"
+#include "engine/midi/PendingEventList.h"
 
 #include <cstddef>
 

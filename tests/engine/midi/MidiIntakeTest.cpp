@@ -1,6 +1,6 @@
-#include "engine/MidiDecoder.h"
-#include "engine/NoteRing.h"
-#include "engine/PendingEventList.h"
+#include "engine/midi/MidiDecoder.h"
+#include "engine/midi/NoteRing.h"
+#include "engine/midi/PendingEventList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/NoteRing.h"
+#include "engine/midi/NoteRing.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "engine/MidiDecoder.h"
+#include "engine/midi/MidiDecoder.h"
 
 MidiDecoder::Message MidiDecoder::decode (const uint8_t* data) noexcept
 {
