@@ -5,12 +5,12 @@
 #include "dsp/modules/LevelModule.h"
 #include "dsp/modules/LfoModule.h"
 #include "dsp/modules/OutputPort.h"
-#include "engine/InputPortNumber.h"
-#include "engine/OutputPortNumber.h"
 #include "engine/legacy/FilterModule.h"
 #include "engine/legacy/ModuleShell.h"
 #include "engine/legacy/OscillatorModule.h"
 #include "engine/legacy/SingleInputModule.h"
+#include "engine/routing/InputPortNumber.h"
+#include "engine/routing/OutputPortNumber.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/RouteList.h"
+#include "engine/routing/RouteList.h"
 
 #include <array>
 

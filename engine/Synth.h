@@ -1,12 +1,12 @@
 #pragma once
 
 #include "engine/ChunkedRenderer.h"
-#include "engine/ModRouteMap.h"
 #include "engine/SynthEngine.h"
 #include "engine/VoiceFilter.h"
 #include "engine/VoiceOscillator.h"
 #include "engine/midi/NoteRing.h"
 #include "engine/midi/PendingEventList.h"
+#include "engine/routing/ModRouteMap.h"
 
 #include <array>
 #include <atomic>

@@ -1,8 +1,8 @@
 #include "engine/SynthEngineImpl.h"
 
 #include "engine/EngineSettingConversions.h"
-#include "engine/EngineSourceId.h"
-#include "engine/EngineTargetId.h"
+#include "engine/routing/EngineSourceId.h"
+#include "engine/routing/EngineTargetId.h"
 
 #include <algorithm>
 

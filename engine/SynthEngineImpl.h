@@ -4,8 +4,8 @@
 #include "engine/ControlSection.h"
 #include "engine/EngineVoice.h"
 #include "engine/LookupTables.h"
-#include "engine/RouteRegistry.h"
 #include "engine/SynthEngine.h"
+#include "engine/routing/RouteRegistry.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ModIndexSpace.h"
+#include "engine/routing/ModIndexSpace.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "engine/RouteList.h"
+#include "engine/routing/RouteList.h"
 
 #include <cmath>
 

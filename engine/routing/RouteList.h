@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/RouteSlot.h"
+#include "engine/routing/RouteSlot.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "engine/ModRouteMap.h"
+#include "engine/routing/ModRouteMap.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/EngineSourceId.h"
-#include "engine/EngineTargetId.h"
+#include "engine/routing/EngineSourceId.h"
+#include "engine/routing/EngineTargetId.h"
 
 #include <gtest/gtest.h>
 #include <map>
