@@ -1,10 +1,10 @@
 #pragma once
 
 #include "dsp/modules/NoiseSection.h"
-#include "engine/ControlSection.h"
 #include "engine/EngineVoice.h"
 #include "engine/LookupTables.h"
 #include "engine/SynthEngine.h"
+#include "engine/keyboard/ControlSection.h"
 #include "engine/routing/RouteRegistry.h"
 
 #include <array>

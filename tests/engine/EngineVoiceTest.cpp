@@ -1,6 +1,6 @@
 #include "engine/EngineVoice.h"
 
-#include "engine/ControlSection.h"
+#include "engine/keyboard/ControlSection.h"
 #include "support/AllocationCounter.h"
 
 #include <cmath>

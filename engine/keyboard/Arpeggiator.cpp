@@ -1,6 +1,6 @@
-#include "engine/Arpeggiator.h"
+#include "engine/keyboard/Arpeggiator.h"
 
-#include "engine/KeyboardController.h"
+#include "engine/keyboard/KeyboardController.h"
 
 #include <algorithm>
 #include <cmath>

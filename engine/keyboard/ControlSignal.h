@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/ControlSignalKind.h"
+#include "engine/keyboard/ControlSignalKind.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/ControlSignal.h"
-#include "engine/KeyboardController.h"
+#include "engine/keyboard/ControlSignal.h"
+#include "engine/keyboard/KeyboardController.h"
 
 #include <array>
 

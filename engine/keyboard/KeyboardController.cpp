@@ -1,4 +1,4 @@
-#include "engine/KeyboardController.h"
+#include "engine/keyboard/KeyboardController.h"
 
 #include <algorithm>
 #include <cmath>

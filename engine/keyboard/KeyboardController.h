@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Arpeggiator.h"
-#include "engine/ControlSignal.h"
-#include "engine/Glide.h"
-#include "engine/NoteEvent.h"
+#include "engine/keyboard/Arpeggiator.h"
+#include "engine/keyboard/ControlSignal.h"
+#include "engine/keyboard/Glide.h"
+#include "engine/keyboard/NoteEvent.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "engine/Glide.h"
+#include "engine/keyboard/Glide.h"
 
 #include <algorithm>
 #include <cmath>

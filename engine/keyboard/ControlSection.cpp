@@ -1,4 +1,4 @@
-#include "engine/ControlSection.h"
+#include "engine/keyboard/ControlSection.h"
 
 #include <algorithm>
 
