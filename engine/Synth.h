@@ -2,11 +2,11 @@
 
 #include "engine/ChunkedRenderer.h"
 #include "engine/SynthEngine.h"
-#include "engine/VoiceFilter.h"
-#include "engine/VoiceOscillator.h"
 #include "engine/midi/NoteRing.h"
 #include "engine/midi/PendingEventList.h"
 #include "engine/routing/ModRouteMap.h"
+#include "engine/voice/VoiceFilter.h"
+#include "engine/voice/VoiceOscillator.h"
 
 #include <array>
 #include <atomic>

@@ -1,8 +1,8 @@
 #include "engine/SynthEngineImpl.h"
 
-#include "engine/EngineSettingConversions.h"
 #include "engine/routing/EngineSourceId.h"
 #include "engine/routing/EngineTargetId.h"
+#include "engine/voice/EngineSettingConversions.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "dsp/modules/NoiseSection.h"
-#include "engine/EngineVoice.h"
 #include "engine/LookupTables.h"
 #include "engine/SynthEngine.h"
 #include "engine/keyboard/ControlSection.h"
 #include "engine/routing/RouteRegistry.h"
+#include "engine/voice/EngineVoice.h"
 
 #include <array>
 #include <cstdint>

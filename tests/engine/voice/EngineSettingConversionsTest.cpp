@@ -1,4 +1,4 @@
-#include "engine/EngineSettingConversions.h"
+#include "engine/voice/EngineSettingConversions.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

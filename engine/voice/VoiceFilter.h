@@ -2,7 +2,7 @@
 
 #include "dsp/DSPUnit.h"
 #include "dsp/modules/OutputPort.h"
-#include "engine/ModulationInput.h"
+#include "engine/voice/ModulationInput.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "engine/EngineSettingConversions.h"
+#include "engine/voice/EngineSettingConversions.h"
 
 #include <algorithm>
 #include <cmath>
