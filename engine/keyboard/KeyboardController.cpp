@@ -1,23 +1,12 @@
 #include "engine/keyboard/KeyboardController.h"
 
+#include "dsp/core/Smoothing.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-// Smoothed states this close to zero are stored as zero (denormal guard).
-constexpr float flushLimit = 1.0e-37f;
-
-float flushTiny (float v) noexcept
-{
-    return std::abs (v) < flushLimit ? 0.0f : v;
-}
-
-float onePole (double samplesPerMs, double ms) noexcept
-{
-    return static_cast<float> (1.0 - std::exp (-1.0 / (samplesPerMs * ms)));
-}
-
 // Window of the poly round robin for a voice list of n voices.
 int allocationWindow (int n) noexcept
 {
@@ -96,9 +85,9 @@ void KeyboardController::setSampleRate (double rate)
 
 void KeyboardController::computeCoefficients() noexcept
 {
-    c10 = onePole (samplesPerMs, 10.0);
-    c30 = onePole (samplesPerMs, 30.0);
-    c50 = onePole (samplesPerMs, 50.0);
+    c10 = Smoothing::onePole (10.0, samplesPerMs);
+    c30 = Smoothing::onePole (30.0, samplesPerMs);
+    c50 = Smoothing::onePole (50.0, samplesPerMs);
 }
 
 //==============================================================================
@@ -905,7 +894,7 @@ void smoothSignal (ControlSignal& s, bool used, float c, float factor, int block
                 s.value -= (s.value - s.target) * c;
                 s.samples[static_cast<size_t> (i)] = s.value * factor;
             }
-            s.value = flushTiny (s.value);
+            s.value = Smoothing::flush (s.value);
         }
         else
         {
@@ -944,7 +933,7 @@ void KeyboardController::processControllerSignals()
                 bend.samples[static_cast<size_t> (i)] = bend.value;
             }
         }
-        bend.value = flushTiny (bend.value);
+        bend.value = Smoothing::flush (bend.value);
         bend.hasData = true;
     }
     else if (bend.hasData)
@@ -1002,7 +991,7 @@ void KeyboardController::processPolyPressure()
             const float target = s.target * pressureFactor;
             for (int i = 0; i < blockSize; ++i)
             {
-                s.value = flushTiny (s.value - (s.value - target) * c30);
+                s.value = Smoothing::flush (s.value - (s.value - target) * c30);
                 s.samples[static_cast<size_t> (i)] = s.value;
             }
             s.hasData = true;

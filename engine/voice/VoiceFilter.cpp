@@ -1,12 +1,13 @@
 #include "engine/voice/VoiceFilter.h"
 
+#include "dsp/core/Smoothing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace
 {
-constexpr float denormalFloor = 1.0e-37f;
 // ln (1.0594631): the cutoff input is in semitones.
 const float lnSemitone = std::log (1.0594631f);
 
@@ -16,16 +17,6 @@ constexpr float maxCutoff = 20000.0f;      // Hz
 constexpr float minResonance = 0.5f;
 constexpr float maxResonance = 2.0f;
 constexpr float amountSnap = 0.0001f; // a route amount this close to its target takes it
-
-float flushed (float x) noexcept
-{
-    return std::abs (x) < denormalFloor ? 0.0f : x;
-}
-
-float onePole (double n, double ms, double samplesPerMs)
-{
-    return static_cast<float> (1.0 - std::exp (-n / (ms * samplesPerMs)));
-}
 
 // Limits written so that a NaN lands on the lower bound.
 float limited (float x, float low, float high) noexcept
@@ -82,10 +73,10 @@ void VoiceFilter::setSampleRate (double rate)
     sampleRate = static_cast<float> (rate);
     samplesPerMs = static_cast<float> (rate / 1000.0);
 
-    perSample2ms = onePole (1.0, 2.0, samplesPerMs);
-    perSample10ms = onePole (1.0, 10.0, samplesPerMs);
-    perChunk10ms = onePole (chunkSize, 10.0, samplesPerMs);
-    perChunk30ms = onePole (chunkSize, 30.0, samplesPerMs);
+    perSample2ms = Smoothing::onePole (2.0, samplesPerMs, 1.0);
+    perSample10ms = Smoothing::onePole (10.0, samplesPerMs, 1.0);
+    perChunk10ms = Smoothing::onePole (10.0, samplesPerMs, chunkSize);
+    perChunk30ms = Smoothing::onePole (30.0, samplesPerMs, chunkSize);
     prepareUnits();
 }
 
@@ -279,7 +270,7 @@ void VoiceFilter::sumModulation (ModulationInput& in, bool& hasAudioRate) noexce
 
     if (hasControl)
     {
-        float s = flushed (in.smoothed);
+        float s = Smoothing::flush (in.smoothed);
         int i = 0;
         while (i < n)
         {
@@ -293,7 +284,7 @@ void VoiceFilter::sumModulation (ModulationInput& in, bool& hasAudioRate) noexce
         }
         for (; i < n; ++i)
             out[i] = hasAudioRate ? out[i] + s : s;
-        in.smoothed = flushed (s);
+        in.smoothed = Smoothing::flush (s);
     }
     else
     {
@@ -309,7 +300,8 @@ void VoiceFilter::sumAudio() noexcept
     for (auto& slot : audioIn.routes)
     {
         if (std::abs (slot.smoothedAmount - slot.amount) > amountSnap)
-            slot.smoothedAmount = flushed (slot.smoothedAmount + (slot.amount - slot.smoothedAmount) * perChunk10ms);
+            slot.smoothedAmount =
+                Smoothing::flush (slot.smoothedAmount + (slot.amount - slot.smoothedAmount) * perChunk10ms);
         else
             slot.smoothedAmount = slot.amount;
 
@@ -351,7 +343,7 @@ void VoiceFilter::render()
         return;
     }
 
-    currentResonance = flushed (currentResonance + (targetResonance - currentResonance) * perChunk30ms);
+    currentResonance = Smoothing::flush (currentResonance + (targetResonance - currentResonance) * perChunk30ms);
     baseCutoff += (frequency * cutoffScale - baseCutoff) * perChunk30ms;
 
     bool cutoffAudioRate = false, unused = false;

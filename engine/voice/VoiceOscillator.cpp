@@ -1,27 +1,17 @@
 #include "engine/voice/VoiceOscillator.h"
 
+#include "dsp/core/Smoothing.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-// States this close to zero are stored as zero, so no denormal reaches a loop.
-constexpr float denormalFloor = 1.0e-37f;
 // ln (1.059463094): one equal-tempered semitone.
 const float lnSemitone = std::log (1.059463094f);
 
 // A blending weight this close to its target jumps there.
 constexpr float weightSnap = 0.01f;
-
-float flushed (float x) noexcept
-{
-    return std::abs (x) < denormalFloor ? 0.0f : x;
-}
-
-float onePole (double n, double ms, double samplesPerMs)
-{
-    return static_cast<float> (1.0 - std::exp (-n / (ms * samplesPerMs)));
-}
 
 bool isAudioRate (const OutputPort& port) noexcept
 {
@@ -89,12 +79,12 @@ void VoiceOscillator::setSampleRate (double rate)
     inverseRate = 1.0 / rate;
 
     const double n = chunkSize;
-    perSample1ms = onePole (1.0, 1.0, samplesPerMs);
-    perChunk1ms = onePole (n, 1.0, samplesPerMs);
-    perChunk5ms = onePole (n, 5.0, samplesPerMs);
-    perChunk10ms = onePole (n, 10.0, samplesPerMs);
-    perChunk1s = onePole (n, 1000.0, samplesPerMs);
-    perSample50ms = onePole (1.0, 50.0, samplesPerMs);
+    perSample1ms = Smoothing::onePole (1.0, samplesPerMs, 1.0);
+    perChunk1ms = Smoothing::onePole (1.0, samplesPerMs, n);
+    perChunk5ms = Smoothing::onePole (5.0, samplesPerMs, n);
+    perChunk10ms = Smoothing::onePole (10.0, samplesPerMs, n);
+    perChunk1s = Smoothing::onePole (1000.0, samplesPerMs, n);
+    perSample50ms = Smoothing::onePole (50.0, samplesPerMs, 1.0);
 
     unit.updateRates();
     unit.prepare ({rate, static_cast<juce::uint32> (chunkSize), 1});
@@ -330,7 +320,7 @@ void VoiceOscillator::clearCycleStarts() noexcept
 
 void VoiceOscillator::finishControlSum (ModulationInput& in, float controlSum) noexcept
 {
-    float s = flushed (in.smoothed);
+    float s = Smoothing::flush (in.smoothed);
     if (!in.perSample)
     {
         s += (controlSum - s) * perChunk1ms;
@@ -343,7 +333,7 @@ void VoiceOscillator::finishControlSum (ModulationInput& in, float controlSum) n
             in.buffer[static_cast<size_t> (i)] += s;
         }
     }
-    in.smoothed = flushed (s);
+    in.smoothed = Smoothing::flush (s);
 }
 
 void VoiceOscillator::sumInput (ModulationInput& in) noexcept
@@ -463,7 +453,7 @@ void VoiceOscillator::sumAmplitude() noexcept
         }
     }
 
-    float s = flushed (amplitude.smoothed);
+    float s = Smoothing::flush (amplitude.smoothed);
     if (!amplitude.perSample)
     {
         s += (product - s) * perChunk1ms;
@@ -476,7 +466,7 @@ void VoiceOscillator::sumAmplitude() noexcept
             amplitude.buffer[static_cast<size_t> (i)] *= s;
         }
     }
-    amplitude.smoothed = flushed (s);
+    amplitude.smoothed = Smoothing::flush (s);
 }
 
 //==============================================================================
@@ -600,7 +590,7 @@ void VoiceOscillator::writeShapes() noexcept
             if (std::abs (target - w) <= weightSnap)
                 w = target;
             else
-                w = flushed (w + (target - w) * perSample50ms);
+                w = Smoothing::flush (w + (target - w) * perSample50ms);
             const float v = static_cast<float> (in[i] * w);
             audio[static_cast<size_t> (i)] = first ? v : audio[static_cast<size_t> (i)] + v;
         }
@@ -619,7 +609,7 @@ void VoiceOscillator::advanceWeights() noexcept
         float w = currentWeights[static_cast<size_t> (s)];
         const float target = targetWeights[static_cast<size_t> (s)];
         for (int i = 0; i < chunkSize && w != target; ++i)
-            w = std::abs (target - w) <= weightSnap ? target : flushed (w + (target - w) * perSample50ms);
+            w = std::abs (target - w) <= weightSnap ? target : Smoothing::flush (w + (target - w) * perSample50ms);
         currentWeights[static_cast<size_t> (s)] = w;
     }
 }
@@ -648,7 +638,7 @@ void VoiceOscillator::render()
     if (firstRun)
         currentFrequency = targetFrequency;
     else
-        currentFrequency = flushed (currentFrequency + (targetFrequency - currentFrequency) * perChunk5ms);
+        currentFrequency = Smoothing::flush (currentFrequency + (targetFrequency - currentFrequency) * perChunk5ms);
 
     // The morph reads only the chunk's inputs, so the weights are known before
     // the waves are made: a shape with no weight now or ahead is not computed.
