@@ -1,6 +1,8 @@
 #include "engine/keyboard/Arpeggiator.h"
 
-#include "engine/keyboard/KeyboardController.h"
+#include "engine/keyboard/ControllerSignals.h"
+#include "engine/keyboard/HeldKeys.h"
+#include "engine/keyboard/VoiceAllocator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -136,7 +138,7 @@ void Arpeggiator::releaseCurrentNote()
 {
     if (currentNote < 0)
         return;
-    keyboard.releaseNote (currentNote, 0);
+    voices.releaseNote (currentNote, 0);
     currentNote = -1;
 }
 
@@ -147,11 +149,11 @@ void Arpeggiator::releaseCurrentNote()
 void Arpeggiator::stop()
 {
     releaseCurrentNote();
-    keyboard.setArpRunning (false);
-    for (int k = 0; k < keyboard.getHeldNoteCount(); ++k)
+    voices.setArpRunning (false);
+    for (int k = 0; k < keys.getListCount(); ++k)
     {
-        const auto& key = keyboard.getHeldNote (k);
-        keyboard.noteOn (key.note, key.velocity, key.channel);
+        const auto& key = keys.getListEntry (k);
+        voices.noteOn (key.note, key.velocity);
     }
 }
 
@@ -159,12 +161,12 @@ void Arpeggiator::takeSnapshot()
 {
     const int oldKey = index >= 0 && index < arpCount ? arpList[static_cast<size_t> (index)].note : -1;
 
-    arpCount = keyboard.getHeldNoteCount();
+    arpCount = keys.getListCount();
     int below = 0;
     int found = -1;
     for (int k = 0; k < arpCount; ++k)
     {
-        const auto& held = keyboard.getHeldNote (k);
+        const auto& held = keys.getListEntry (k);
         arpList[static_cast<size_t> (k)] = {held.note, held.velocity, held.channel};
         if (held.note == oldKey)
             found = k;
@@ -183,10 +185,10 @@ void Arpeggiator::takeSnapshot()
 
 void Arpeggiator::tick()
 {
-    if (!keyboard.isArpRunning())
+    if (!voices.isArpRunning())
     {
-        if (requested && keyboard.isArpAllowed())
-            keyboard.setArpRunning (true);
+        if (requested && voices.isArpAllowed())
+            voices.setArpRunning (true);
     }
     else if (!requested)
     {
@@ -194,9 +196,9 @@ void Arpeggiator::tick()
     }
 
     const int countBefore = arpCount;
-    if (keyboard.takeHeldNotesChanged())
+    if (keys.takeChanged())
         takeSnapshot();
-    arpCount = keyboard.getHeldNoteCount();
+    arpCount = keys.getListCount();
 
     if (arpCount == 0 && countBefore > 0)
     {
@@ -205,7 +207,7 @@ void Arpeggiator::tick()
         releaseCurrentNote();
     }
 
-    if (!keyboard.isArpRunning())
+    if (!voices.isArpRunning())
     {
         arm();
         restart = true;
@@ -242,9 +244,9 @@ void Arpeggiator::tick()
             arm();
             restart = true;
             stepIndex = 0;
-            keyboard.getControllerSignal (ControlSignalKinds::toInt (ControlSignalKind::controllerTrigger))->clear();
-            if (keyboard.getHeldCount() == 0)
-                keyboard.getControllerSignal (ControlSignalKinds::toInt (ControlSignalKind::controllerKey))->clear();
+            signals[ControlSignalKind::controllerTrigger].clear();
+            if (keys.getCount() == 0)
+                signals[ControlSignalKind::controllerKey].clear();
         }
     }
 
@@ -262,10 +264,8 @@ void Arpeggiator::playStep()
     if (sequencing)
     {
         const auto s = static_cast<size_t> (stepIndex);
-        keyboard.getControllerSignal (ControlSignalKinds::toInt (ControlSignalKind::arpStepLevel))->value =
-            stepRows[0][s];
-        keyboard.getControllerSignal (ControlSignalKinds::toInt (ControlSignalKind::arpSecondValue))->value =
-            stepRows[1][s];
+        signals[ControlSignalKind::arpStepLevel].value = stepRows[0][s];
+        signals[ControlSignalKind::arpSecondValue].value = stepRows[1][s];
         lastPlayedStep.store (stepIndex, std::memory_order_relaxed);
         rest = stepRows[2][s] != 0.0f;
         // No count set: one step per held key, as far as the pattern reaches.
@@ -296,7 +296,7 @@ void Arpeggiator::playStep()
     currentNote = note;
     remainingChunks = noteLengthChunks;
     if (!rest)
-        keyboard.noteOn (note, key.velocity, key.channel);
+        voices.noteOn (note, key.velocity);
 }
 
 void Arpeggiator::advanceOctave() noexcept
@@ -377,7 +377,7 @@ void Arpeggiator::updateLevelSignals() noexcept
 {
     for (auto kind : {ControlSignalKind::arpStepLevel, ControlSignalKind::arpSecondValue})
     {
-        auto& s = *keyboard.getControllerSignal (ControlSignalKinds::toInt (kind));
+        auto& s = signals[kind];
         if (s.users > 0)
         {
             if (!s.hasData || s.first() != s.value)
@@ -396,7 +396,7 @@ void Arpeggiator::clearLevelSignals() noexcept
 {
     for (auto kind : {ControlSignalKind::arpStepLevel, ControlSignalKind::arpSecondValue})
     {
-        auto& s = *keyboard.getControllerSignal (ControlSignalKinds::toInt (kind));
+        auto& s = signals[kind];
         s.value = 0.0f;
         s.clear();
         s.hasData = false;

@@ -3,7 +3,9 @@
 #include <array>
 #include <atomic>
 
-class KeyboardController;
+class ControllerSignals;
+class HeldKeys;
+class VoiceAllocator;
 
 // "ARP Mode" as the engine orders the notes.
 enum class ArpMode : int
@@ -28,7 +30,12 @@ public:
     // The engine's mode value: 0 up, 1 down, 2 up-down; anything else plays up.
     static ArpMode modeFromInt (int mode) noexcept;
 
-    explicit Arpeggiator (KeyboardController& keyboard) noexcept : keyboard (keyboard) {}
+    // It reads the held keys, plays them on the allocator's voices and drives
+    // the controller-wide trigger, key and level signals.
+    Arpeggiator (HeldKeys& keys, ControllerSignals& signals, VoiceAllocator& voices) noexcept
+        : keys (keys), signals (signals), voices (voices)
+    {
+    }
     Arpeggiator (const Arpeggiator&) = delete;
     Arpeggiator& operator= (const Arpeggiator&) = delete;
 
@@ -84,7 +91,9 @@ private:
     void clearLevelSignals() noexcept;
     void updateNoteLength() noexcept;
 
-    KeyboardController& keyboard;
+    HeldKeys& keys;
+    ControllerSignals& signals;
+    VoiceAllocator& voices;
 
     // Settings
     bool requested = false;

@@ -2,51 +2,44 @@
 
 #include "engine/keyboard/Arpeggiator.h"
 #include "engine/keyboard/ControlSignal.h"
+#include "engine/keyboard/ControllerSignals.h"
 #include "engine/keyboard/Glide.h"
+#include "engine/keyboard/HeldKeys.h"
 #include "engine/keyboard/NoteEvent.h"
+#include "engine/keyboard/NoteOffList.h"
+#include "engine/keyboard/VoiceAllocator.h"
 
 #include <array>
 
-// Held keys, voice allocation (poly round robin, mono, unison, stealing),
-// sustain, glide and the arpeggiator; it writes the voices' gate, trigger,
-// velocity and keyboard signals and owns the controller-wide signals (pitch
-// bend, wheel, expression, pressure, pedal, arpeggiator level). Audio thread
-// only (getArpStep excepted); nothing allocates after prepare.
+// The keyboard: key events through the channel filter and key range to the
+// held keys and the voices, the sustain pedal, short notes that must sound
+// for a chunk, glide and the arpeggiator, and the controller-wide signals.
+// Voice allocation is the VoiceAllocator's, the key order HeldKeys', the
+// smoothing ControllerSignals'. Audio thread only (getArpStep excepted);
+// nothing allocates after prepare.
 class KeyboardController
 {
 public:
-    static constexpr int maxVoices = 16;
-    static constexpr int numNotes = 128;
+    static constexpr int maxVoices = VoiceAllocator::maxVoices;
+    static constexpr int numNotes = HeldKeys::numNotes;
     static constexpr int sustainListCapacity = 127;
-    static constexpr int numKeyboardOutputs = 4;
+    static constexpr int numKeyboardOutputs = VoiceAllocator::numKeyboardOutputs;
 
     // Controller playing modes. The engine's modes 0..5 map to 4, 5, 6, 1, 2, 3;
-    // Synth only ever selects poly (1) or mono (6). 4 and 5 only change which
-    // held key a released voice moves to, and assign no voices themselves.
-    static constexpr int modePoly = 1;
-    static constexpr int modeMonoLow = 4;
-    static constexpr int modeMonoHigh = 5;
-    static constexpr int modeMono = 6;
+    // Synth only ever selects poly (1) or mono (6).
+    static constexpr int modePoly = VoiceAllocator::modePoly;
+    static constexpr int modeMonoLow = VoiceAllocator::modeMonoLow;
+    static constexpr int modeMonoHigh = VoiceAllocator::modeMonoHigh;
+    static constexpr int modeMono = VoiceAllocator::modeMono;
     static int controllerModeForEngineMode (int engineMode) noexcept;
 
-    // Marks set on the voices of a mono mode; the engine forwards them to its
-    // voices, which then stay switched on whatever their first envelope does.
-    class VoiceModeListener
-    {
-    public:
-        virtual ~VoiceModeListener() = default;
-        virtual void voiceMonophonicChanged (int voice, bool monophonic) = 0;
-    };
+    using VoiceModeListener = VoiceAllocator::VoiceModeListener;
+    using HeldKey = ::HeldKey;
 
-    struct HeldKey
+    KeyboardController() noexcept
+        : allocator (heldKeys, controllerSignals), arpeggiator (heldKeys, controllerSignals, allocator)
     {
-        int note = 0;
-        int stamp = -1;
-        int velocity = 0;
-        int channel = -1;
-    };
-
-    KeyboardController() noexcept : arpeggiator (*this) {}
+    }
     KeyboardController (const KeyboardController&) = delete;
     KeyboardController& operator= (const KeyboardController&) = delete;
 
@@ -54,18 +47,21 @@ public:
     // of them, at most 16); they must outlive the controller's use.
     void prepare (double sampleRate, int blockSize, VoiceControlSignals* voiceSignals, int numVoices);
     void setSampleRate (double sampleRate);
-    void setVoiceModeListener (VoiceModeListener* listener) noexcept { modeListener = listener; }
+    void setVoiceModeListener (VoiceModeListener* listener) noexcept { allocator.setVoiceModeListener (listener); }
 
     // Notes
     void handleNoteEvent (NoteEvent ev);
-    void noteOn (int note, int velocity, int channel);
+    void noteOn (int note, int velocity, int /*channel*/) { allocator.noteOn (note, velocity); }
     void noteOff (NoteEvent ev);
-    void releaseNote (int note, int velocity);
-    int findVoiceToSteal() const;
-    void setVoiceGate (int voice, bool on);
-    void setPlayingMode (int mode, int voicesPerNote, int arpAllowed);
+    void releaseNote (int note, int velocity) { allocator.releaseNote (note, velocity); }
+    int findVoiceToSteal() const { return heldKeys.findEarliest(); }
+    void setVoiceGate (int voice, bool on) { allocator.setVoiceGate (voice, on); }
+    void setPlayingMode (int mode, int voicesPerNote, int arpAllowed)
+    {
+        allocator.setPlayingMode (mode, voicesPerNote, arpAllowed);
+    }
     void setKeyRange (int low, int high, int channel);
-    void addVoice (int voice);
+    void addVoice (int voice) { allocator.addVoice (voice); }
     void resetKeys();
 
     // Sustain
@@ -86,19 +82,28 @@ public:
 
     // Per chunk, after the arpeggiator step: smooth and fill the used
     // controller-wide signals (pitch bend, wheel, expression, pressure, pedal).
-    void processControllerSignals();
+    void processControllerSignals() { controllerSignals.process (pedalState); }
     // Per chunk, at the end of the glide step: the sounding voices' pressure.
     void processPolyPressure();
     // Publishes the voice's keyboard outputs for a pitch in semitones.
-    void startVoicePitch (float pitch, float targetPitch, int voice);
-    void setKeyboardOutputFollowsGlide (int voice, int output, bool follows);
+    void startVoicePitch (float pitch, float targetPitch, int voice)
+    {
+        allocator.startVoicePitch (pitch, targetPitch, voice);
+    }
+    void setKeyboardOutputFollowsGlide (int voice, int output, bool follows)
+    {
+        allocator.setKeyboardOutputFollowsGlide (voice, output, follows);
+    }
 
     // Signals (kinds 9..24; nullptr for others). Counting users is the control
     // section's job.
-    ControlSignal* getControllerSignal (int kind) noexcept;
-    const ControlSignal* getControllerSignal (int kind) const noexcept;
-    ControlSignal* getVoiceSignal (int kind, int voice) noexcept;
-    const ControlSignal* getVoiceSignal (int kind, int voice) const noexcept;
+    ControlSignal* getControllerSignal (int kind) noexcept { return controllerSignals.get (kind); }
+    const ControlSignal* getControllerSignal (int kind) const noexcept { return controllerSignals.get (kind); }
+    ControlSignal* getVoiceSignal (int kind, int voice) noexcept { return allocator.getVoiceSignal (kind, voice); }
+    const ControlSignal* getVoiceSignal (int kind, int voice) const noexcept
+    {
+        return allocator.getVoiceSignal (kind, voice);
+    }
 
     // Once per chunk, after the note events: the arpeggiator step, the
     // controller signals, then the glide step.
@@ -132,128 +137,70 @@ public:
     // Glide and arpeggiator hand-over: mono note-on reads the legato switch;
     // while the arpeggiator runs, key presses only raise the trigger and key
     // signals and note-offs leave the voices to the arpeggiator.
-    void setLegato (bool on) noexcept { legato = on ? 1 : 0; }
-    bool isLegato() const noexcept { return legato != 0; }
-    void setArpRunning (bool on) noexcept { arpRunning = on ? 1 : 0; }
-    bool isArpRunning() const noexcept { return arpRunning != 0; }
-    bool isArpAllowed() const noexcept { return arpAllowed != 0; }
+    void setLegato (bool on) noexcept { allocator.setLegato (on); }
+    bool isLegato() const noexcept { return allocator.isLegato(); }
+    void setArpRunning (bool on) noexcept { allocator.setArpRunning (on); }
+    bool isArpRunning() const noexcept { return allocator.isArpRunning(); }
+    bool isArpAllowed() const noexcept { return allocator.isArpAllowed(); }
     // Returns and clears the flag raised whenever the held-note list changes.
-    bool takeHeldNotesChanged() noexcept;
+    bool takeHeldNotesChanged() noexcept { return heldKeys.takeChanged(); }
 
-    // State read by the glide, the arpeggiator, the engine and the tests.
-    int getPlayingMode() const noexcept { return playingMode; }
-    int getVoicesPerNote() const noexcept { return voicesPerNote; }
-    int getVoiceCount() const noexcept { return voiceCount; }
-    int getVoiceAt (int position) const noexcept;
-    int getVoiceNote (int voice) const noexcept;
-    int getVoiceVelocity (int voice) const noexcept;
-    float getVoicePitch (int voice) const noexcept;
-    float getGlideOrigin (int voice) const noexcept;
-    float getGlideTarget (int voice) const noexcept;
-    bool isVoiceGated (int voice) const noexcept;
-    bool isVoiceMonophonic (int voice) const noexcept;
-    int getSoundingCount() const noexcept { return soundingCount; }
-    int getHeldCount() const noexcept { return heldCount; }
-    bool isKeyHeld (int note) const noexcept;
-    int getPressStamp (int note) const noexcept;
-    int getPressCounter() const noexcept { return pressCounter; }
-    int getHeldNoteCount() const noexcept { return heldNoteCount; }
-    const HeldKey& getHeldNote (int index) const noexcept { return heldNoteList[static_cast<size_t> (index)]; }
-    int getSustainCount() const noexcept { return sustainCount; }
+    // State read by the engine and the tests.
+    int getPlayingMode() const noexcept { return allocator.getPlayingMode(); }
+    int getVoicesPerNote() const noexcept { return allocator.getVoicesPerNote(); }
+    int getVoiceCount() const noexcept { return allocator.getVoiceCount(); }
+    int getVoiceAt (int position) const noexcept { return allocator.getVoiceAt (position); }
+    int getVoiceNote (int voice) const noexcept { return allocator.getVoiceNote (voice); }
+    int getVoiceVelocity (int voice) const noexcept { return allocator.getVoiceVelocity (voice); }
+    float getVoicePitch (int voice) const noexcept { return allocator.getVoicePitch (voice); }
+    float getGlideOrigin (int voice) const noexcept { return allocator.getGlideOrigin (voice); }
+    float getGlideTarget (int voice) const noexcept { return allocator.getGlideTarget (voice); }
+    bool isVoiceGated (int voice) const noexcept { return allocator.isVoiceGated (voice); }
+    bool isVoiceMonophonic (int voice) const noexcept { return allocator.isVoiceMonophonic (voice); }
+    int getSoundingCount() const noexcept { return allocator.getSoundingCount(); }
+    int getHeldCount() const noexcept { return heldKeys.getCount(); }
+    bool isKeyHeld (int note) const noexcept { return heldKeys.isHeld (note); }
+    int getPressStamp (int note) const noexcept { return heldKeys.getStamp (note); }
+    int getPressCounter() const noexcept { return heldKeys.getPressCounter(); }
+    int getHeldNoteCount() const noexcept { return heldKeys.getListCount(); }
+    const HeldKey& getHeldNote (int index) const noexcept { return heldKeys.getListEntry (index); }
+    int getSustainCount() const noexcept { return sustainList.size(); }
     bool isSustainActive() const noexcept { return sustainActive != 0; }
     int getPedalState() const noexcept { return pedalState; }
 
 private:
-    struct Voice
-    {
-        int note = -60; // > 0 the sounding note, < 0 minus the note sounded last
-        int velocity = -1;
-        float pitch = 60.0f;
-        float glideTarget = 60.0f;
-        float glideOrigin = -60.0f; // -60 marks a voice just given a note
-        bool monophonic = false;
-        std::array<bool, numKeyboardOutputs> followsGlide{true, false, false, false};
-    };
-
     bool admitsChannel (int channel) const noexcept;
     bool inKeyRange (int note) const noexcept { return note >= keyLow && note <= keyHigh; }
     void handleNoteOffEvent (NoteEvent ev);
     void handleNoteOnEvent (NoteEvent ev);
     void letGoOfKey (NoteEvent ev);
-    void clearKey (int note) noexcept;
-    void decreaseHeldCount() noexcept;
     void releaseSustainList();
     void clearSustainList() noexcept;
-    void removeSustainEntry (int note) noexcept;
-    void deferRelease (NoteEvent ev) noexcept;
-    void cancelDeferredRelease (int note) noexcept;
-    void rebuildHeldNoteList() noexcept;
-    void renumberStamps() noexcept;
-    void assignVoice (int voice, int note, int velocity) noexcept;
-    void releaseVoice (int voice) noexcept;
-    void allocatePoly (int note, int velocity);
-    int findSoundingNoteToSteal() const;
-    void allocateMono (int note, int velocity);
-    bool isVoiceFree (int voice) const noexcept;
-    bool voiceSounds (int voice, int note) const noexcept;
-    void markMonophonic (int voice, bool on);
-    void computeCoefficients() noexcept;
-    ControlSignal& controllerSignal (ControlSignalKind kind) noexcept;
-    ControlSignal& voiceSignal (ControlSignalKind kind, int voice) noexcept;
 
-    // Signals
-    VoiceControlSignals* voiceSignals = nullptr;
-    int numVoiceSignals = 0;
-    std::array<ControlSignal, ControlSignalKinds::numControllerSlots> controllerSignals{};
-    VoiceModeListener* modeListener = nullptr;
+    // Declared before the allocator and the arpeggiator, which keep references to them.
+    HeldKeys heldKeys;
+    ControllerSignals controllerSignals;
+    VoiceAllocator allocator;
 
-    double sampleRate = 44100.0;
-    double samplesPerMs = 44.1;
-    int blockSize = ControlSignal::maxChunkSize;
-    // One-pole coefficients for 10, 30 and 50 ms time constants, per sample.
-    float c10 = 0.0f, c30 = 0.0f, c50 = 0.0f;
-    float wheelFactor = 1.0f, velocityFactor = 1.0f, pressureFactor = 1.0f;
     int pedalState = 0;
 
     // Keys
     int channelFilter = -1;
     int keyLow = 12, keyHigh = 127;
-    std::array<HeldKey, numNotes> heldKeyTable{};
-    int pressCounter = 0;
-    int heldCount = 0;
-    std::array<HeldKey, numNotes> heldNoteList{};
-    int heldNoteCount = 0;
-    bool heldNotesChanged = false;
 
-    // Voices
-    std::array<int, maxVoices> voiceList{};
-    int voiceCount = 0;
-    std::array<Voice, maxVoices> voices{};
-    int playingMode = 0;
-    int voicesPerNote = 1;
-    int soundingCount = 0;
-    int windowStart = 0;
-    int searchPointer = 0;
-
-    // Sustain
+    // Sustain: the note-offs the pedal holds back.
     int sustainActive = 0;
     int holdMode = 1;
-    std::array<NoteEvent, sustainListCapacity> sustainList{};
-    int sustainCount = 0;
+    NoteOffList<sustainListCapacity> sustainList;
     bool sustainListInUse = false;
 
     // Short notes: keys pressed since the last endChunk, and the note-offs
     // that wait for it.
     std::array<bool, numNotes> pressedThisChunk{};
-    std::array<NoteEvent, numNotes> deferredReleases{};
-    int deferredCount = 0;
+    NoteOffList<numNotes> deferredReleases;
 
     Glide glide;
     bool glideSettingsChanged = false;
     Arpeggiator arpeggiator;
     double tempo = 120.0; // BPM, read by the next setArpeggiator
-
-    int legato = 0;
-    int arpRunning = 0;
-    int arpAllowed = 0;
 };
