@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/routing/ModIndexSpace.h"
+#include "engine/routing/ModMatrixIds.h"
 
 #include <cstdint>
 
