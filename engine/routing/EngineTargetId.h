@@ -7,8 +7,32 @@
 // 8..22 have no engine input.
 enum class EngineTargetId : int32_t
 {
+    // Inputs of the voice units.
+    vcf1Audio = 0,
+    vcf1Cutoff = 1,
+    vcf1Resonance = 2,
     vcf1EnvelopeAmount = 3,
+    vcf2Audio = 4,
+    vcf2Cutoff = 5,
+    vcf2Resonance = 6,
     vcf2EnvelopeAmount = 7,
+    vco1Pitch = 8,
+    vco1LinearFm = 9,
+    vco1Pwm = 10,
+    vco1Wave = 11,
+    vco1Amplitude = 12,
+    vco1Sync = 13,
+    vco1Trigger = 14,
+    vco2Pitch = 15,
+    vco2Pwm = 16,
+    vco2Wave = 17,
+    vco2Amplitude = 18,
+    vco2Sync = 19,
+    vco2Trigger = 20,
+    vco3Pitch = 21,
+    vco3Trigger = 22,
+
+    // Engine inputs.
     vco1LevelSignal = 23,
     vco3LevelSignal = 24,
     vco2LevelSignal = 25,
@@ -46,7 +70,9 @@ enum class EngineTargetId : int32_t
     envelope3Attack = 57,
     envelope1Decay = 58,
     envelope2Decay = 59,
-    envelope3Decay = 60
+    envelope3Decay = 60,
+
+    masterTune = 61 // the pitch input of all three oscillator units
 };
 
 namespace EngineTargetIds
