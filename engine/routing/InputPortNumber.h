@@ -133,6 +133,29 @@ constexpr int32_t toInt (InputPortNumber port) noexcept
     return static_cast<int32_t> (port);
 }
 
+// Legacy oscillator 0 has eleven ports, the reserved 1..5 ten each; every
+// one starts with its pitch and linear FM ports.
+static constexpr int32_t legacyOscillatorStride = 10;
+static constexpr int32_t legacyOscillatorPitchPort = 0;
+static constexpr int32_t legacyOscillatorLinearFmPort = 1;
+
+constexpr int32_t legacyOscillator (int index, int32_t port) noexcept
+{
+    return index == 0 ? toInt (InputPortNumber::legacyOscillator) + port
+                      : toInt (InputPortNumber::legacyOscillatorReserved) + (index - 1) * legacyOscillatorStride + port;
+}
+
+constexpr int32_t legacyOscillatorPitch (int index) noexcept
+{
+    return legacyOscillator (index, legacyOscillatorPitchPort);
+}
+
+// Legacy filter 0, or the reserved legacy filter 1; port 0..3.
+constexpr int32_t legacyFilter (int index, int32_t port) noexcept
+{
+    return toInt (index == 0 ? InputPortNumber::legacyFilter : InputPortNumber::legacyFilterReserved) + port;
+}
+
 constexpr int32_t levelStage (int stage, LevelPort port) noexcept
 {
     return toInt (InputPortNumber::levelStage0) + stage * levelStageStride + port;

@@ -97,6 +97,14 @@ constexpr int32_t toInt (OutputPortNumber port) noexcept
     return static_cast<int32_t> (port);
 }
 
+// Legacy oscillator 0's outputs 0..5, then six for each reserved oscillator.
+static constexpr int32_t legacyOscillatorStride = 6;
+
+constexpr int32_t legacyOscillator (int index, int32_t output) noexcept
+{
+    return toInt (OutputPortNumber::legacyOscillator) + index * legacyOscillatorStride + output;
+}
+
 constexpr int32_t levelStage (int stage) noexcept
 {
     return toInt (OutputPortNumber::levelStage0) + stage;

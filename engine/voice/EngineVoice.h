@@ -35,6 +35,18 @@ public:
     static constexpr int numLegacyFilters = 2;
 
     // Envelope states that count as "not running" for EG1.
+    // The level stages, by what each one scales.
+    enum LevelStage : int
+    {
+        vco2LevelStage = 0,
+        noiseLevelStage = 1,
+        fmAmountStage = 2,
+        vcf1EnvelopeStage = 3,
+        vcf2EnvelopeStage = 4,
+        vco1LevelStage = 5,
+        vco3LevelStage = 6
+    };
+
     static constexpr int32_t envelopeDone = EnvelopeModule::finishedState;
     static constexpr int32_t envelopeIdle = EnvelopeModule::idleState;
 
