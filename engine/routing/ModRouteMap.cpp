@@ -1,75 +1,88 @@
 #include "engine/routing/ModRouteMap.h"
 
+#include "engine/routing/EngineSourceId.h"
+#include "engine/routing/EngineTargetId.h"
+
 #include <array>
 #include <cstddef>
 
 namespace
 {
+constexpr int32_t id (EngineSourceId source) noexcept
+{
+    return EngineSourceIds::toInt (source);
+}
+
+constexpr int32_t id (EngineTargetId target) noexcept
+{
+    return EngineTargetIds::toInt (target);
+}
+
 constexpr std::array<int32_t, ModRouteMap::numSources> engineSources{
-    ModRouteMap::noId, // none
-    2,
-    3,
-    4,  // EG1..EG3
-    13, // velocity
-    14, // aftertouch
-    12, // keyboard
-    15, // mod wheel
-    16, // engine source 16
-    17, // pitch bend
-    5,
-    6,
-    7,  // VCO1..VCO3 audio
-    23, // engine source 23 (noise)
-    25, // LFO1
-    24, // arpeggiator
-    26, // LFO2
+    ModRouteMap::noId,                    // none
+    id (EngineSourceId::envelope1),       // eg1
+    id (EngineSourceId::envelope2),       // eg2
+    id (EngineSourceId::envelope3),       // eg3
+    id (EngineSourceId::velocity),        // velocity
+    id (EngineSourceId::channelPressure), // aftertouch
+    id (EngineSourceId::keyboard),        // keyboard
+    id (EngineSourceId::modWheel),        // modWheel
+    id (EngineSourceId::expression),      // engineSource16
+    id (EngineSourceId::pitchBend),       // pitchBend
+    id (EngineSourceId::vco1Audio),       // vco1Audio
+    id (EngineSourceId::vco2Audio),       // vco2Audio
+    id (EngineSourceId::vco3Audio),       // vco3Audio
+    id (EngineSourceId::noise),           // engineSource23
+    id (EngineSourceId::lfo1),            // lfo1
+    id (EngineSourceId::arpeggiator),     // arpeggiator
+    id (EngineSourceId::lfo2),            // lfo2
 };
 
 constexpr std::array<int32_t, ModRouteMap::numTargets> engineTargets{
-    ModRouteMap::noId,
-    8,
-    10,
-    11,
-    33,
-    15,
-    16,
-    17,
-    34,
-    35,
-    36,
-    1,
-    2,
-    5,
-    6,
-    9,
-    39,
-    40,
-    41,
-    42,
-    12,
-    18,
-    43,
-    44,
-    45,
-    46,
-    47,
-    48,
-    49,
-    50,
-    3,
-    7,
-    51,
-    52,
-    54,
-    53,
-    55,
-    56,
-    57,
-    21,
-    58,
-    59,
-    60,
-    61,
+    ModRouteMap::noId,                           // none
+    id (EngineTargetId::vco1Pitch),              // vco1Tune
+    id (EngineTargetId::vco1Pwm),                // vco1Pwm
+    id (EngineTargetId::vco1Wave),               // vco1Wave
+    id (EngineTargetId::vco1Gain),               // vco1Gain
+    id (EngineTargetId::vco2Pitch),              // vco2Tune
+    id (EngineTargetId::vco2Pwm),                // vco2Pwm
+    id (EngineTargetId::vco2Wave),               // vco2Wave
+    id (EngineTargetId::vco2Gain),               // vco2Gain
+    id (EngineTargetId::vco3Gain),               // vco3Gain
+    id (EngineTargetId::noiseLevel),             // noiseLevel
+    id (EngineTargetId::vcf1Cutoff),             // vcf1Freq
+    id (EngineTargetId::vcf1Resonance),          // vcf1Res
+    id (EngineTargetId::vcf2Cutoff),             // vcf2Freq
+    id (EngineTargetId::vcf2Resonance),          // vcf2Res
+    id (EngineTargetId::vco1LinearFm),           // vco1TuneLinear
+    id (EngineTargetId::vcf1Pan),                // vcf1Pan
+    id (EngineTargetId::vcf2Pan),                // vcf2Pan
+    id (EngineTargetId::noisePan),               // noisePan
+    id (EngineTargetId::outputLevel),            // vcaOut
+    id (EngineTargetId::vco1Amplitude),          // vco1Am
+    id (EngineTargetId::vco2Amplitude),          // vco2Am
+    id (EngineTargetId::lfo1Amplitude),          // lfo1Am
+    id (EngineTargetId::lfo2Amplitude),          // lfo2Am
+    id (EngineTargetId::noiseLowpass),           // noiseLpf
+    id (EngineTargetId::noiseHighpass),          // noiseHpf
+    id (EngineTargetId::fmAmount),               // fmAmount
+    id (EngineTargetId::envelope1Amplitude),     // eg1Am
+    id (EngineTargetId::envelope2Amplitude),     // eg2Am
+    id (EngineTargetId::envelope3Amplitude),     // eg3Am
+    id (EngineTargetId::vcf1EnvelopeAmount),     // vcf1EgAmount
+    id (EngineTargetId::vcf2EnvelopeAmount),     // vcf2EgAmount
+    id (EngineTargetId::lfo1Rate),               // lfo1Rate
+    id (EngineTargetId::lfo2Rate),               // lfo2Rate
+    id (EngineTargetId::noiseHighpassResonance), // noiseHpRes
+    id (EngineTargetId::noiseLowpassResonance),  // noiseLpRes
+    id (EngineTargetId::envelope1Attack),        // eg1Attack
+    id (EngineTargetId::envelope2Attack),        // eg2Attack
+    id (EngineTargetId::envelope3Attack),        // eg3Attack
+    id (EngineTargetId::vco3Pitch),              // vco3Tune
+    id (EngineTargetId::envelope1Decay),         // eg1Decay
+    id (EngineTargetId::envelope2Decay),         // eg2Decay
+    id (EngineTargetId::envelope3Decay),         // eg3Decay
+    id (EngineTargetId::masterTune),             // masterTune
 };
 } // namespace
 
@@ -87,20 +100,20 @@ double ModRouteMap::scaleModulationAmount (int32_t engineTarget, double amount) 
 {
     switch (engineTarget)
     {
-        case 1:  // VCF1 cutoff
-        case 5:  // VCF2 cutoff
-        case 45: // noise low-pass
-        case 46: // noise high-pass
+        case id (EngineTargetId::vcf1Cutoff):
+        case id (EngineTargetId::vcf2Cutoff):
+        case id (EngineTargetId::noiseLowpass):
+        case id (EngineTargetId::noiseHighpass):
             return amount * envelopeScale;
-        case 8:  // VCO1 pitch
-        case 15: // VCO2 pitch
-        case 21: // VCO3 pitch
-        case 51: // LFO1 rate
-        case 52: // LFO2 rate
-        case 61: // master tune
+        case id (EngineTargetId::vco1Pitch):
+        case id (EngineTargetId::vco2Pitch):
+        case id (EngineTargetId::vco3Pitch):
+        case id (EngineTargetId::lfo1Rate):
+        case id (EngineTargetId::lfo2Rate):
+        case id (EngineTargetId::masterTune):
             return amount * keyboardScale;
-        case 10: // VCO1 PWM
-        case 16: // VCO2 PWM
+        case id (EngineTargetId::vco1Pwm):
+        case id (EngineTargetId::vco2Pwm):
             return amount * 0.5;
         default:
             return amount;
@@ -111,22 +124,22 @@ int32_t ModRouteMap::routeKind (int32_t engineSource) noexcept
 {
     switch (engineSource)
     {
-        case 2:
-        case 3:
-        case 4:
-        case 13:
-        case 14:
-        case 15:
-        case 16:
-        case 24:
+        case id (EngineSourceId::envelope1):
+        case id (EngineSourceId::envelope2):
+        case id (EngineSourceId::envelope3):
+        case id (EngineSourceId::velocity):
+        case id (EngineSourceId::channelPressure):
+        case id (EngineSourceId::modWheel):
+        case id (EngineSourceId::expression):
+        case id (EngineSourceId::arpeggiator):
             return unipolarKind;
-        case 5:
-        case 12:
-        case 17:
-        case 23:
-        case 25:
-        case 26:
-        case 27:
+        case id (EngineSourceId::vco1Audio):
+        case id (EngineSourceId::keyboard):
+        case id (EngineSourceId::pitchBend):
+        case id (EngineSourceId::noise):
+        case id (EngineSourceId::lfo1):
+        case id (EngineSourceId::lfo2):
+        case id (EngineSourceId::keyTracking):
             return bipolarKind;
         default:
             return otherKind;
