@@ -11,6 +11,7 @@
 #include "engine/legacy/SingleInputModule.h"
 #include "engine/routing/InputPortNumber.h"
 #include "engine/routing/OutputPortNumber.h"
+#include "engine/voice/VoicePortMap.h"
 
 #include <array>
 #include <cstdint>
@@ -27,10 +28,10 @@ class EngineVoice
 {
 public:
     static constexpr int blockLength = 44; // the engine's chunk
-    static constexpr int numLevelStages = 7;
-    static constexpr int numAmplifiers = 2;
-    static constexpr int numEnvelopes = 3;
-    static constexpr int numLfos = 2;
+    static constexpr int numLevelStages = VoicePortMap::numLevelStages;
+    static constexpr int numAmplifiers = VoicePortMap::numAmplifiers;
+    static constexpr int numEnvelopes = VoicePortMap::numEnvelopes;
+    static constexpr int numLfos = VoicePortMap::numLfos;
     static constexpr int numOscillators = 3; // legacy oscillator settings kept per index
     static constexpr int numLegacyFilters = 2;
 
@@ -170,41 +171,12 @@ public:
     static double getVoiceSpreadState() noexcept;
     static void advanceVoiceSpread() noexcept;
 
-    // Which module a port number reaches, and how.
-    enum class Family : uint8_t
-    {
-        none,
-        levelStage,
-        fiveInput,
-        amplifier,
-        nineInput,
-        thirteenInput,
-        envelope,
-        oscillator,
-        lfo,
-        twoInput,
-        singleInput,
-        filter
-    };
-
-    struct InputTarget
-    {
-        Family family = Family::none;
-        int8_t instance = 0;
-        int8_t local = 0;
-        bool trigger = false;    // connectTrigger / disconnectTrigger
-        bool takesAmount = true; // setRouteParameter reaches it
-    };
-
-    struct OutputTarget
-    {
-        Family family = Family::none;
-        int8_t instance = 0;
-        int8_t local = 0;
-    };
-
-    static InputTarget inputTarget (int32_t inputPort) noexcept;
-    static OutputTarget outputTarget (int32_t outputPort) noexcept;
+    // Which module a port number reaches, and how (see VoicePortMap).
+    using Family = VoicePortMap::Family;
+    using InputTarget = VoicePortMap::InputTarget;
+    using OutputTarget = VoicePortMap::OutputTarget;
+    static InputTarget inputTarget (int32_t inputPort) noexcept { return VoicePortMap::input (inputPort); }
+    static OutputTarget outputTarget (int32_t outputPort) noexcept { return VoicePortMap::output (outputPort); }
 
 private:
     template <typename Fn> void withModule (Family family, int instance, Fn&& fn);
