@@ -13,18 +13,6 @@ const float lnSemitone = std::log (1.059463094f);
 // A blending weight this close to its target jumps there.
 constexpr float weightSnap = 0.01f;
 
-bool isAudioRate (const OutputPort& port) noexcept
-{
-    return port.rate == OutputPort::perSample;
-}
-
-// Amplitude route factor: kind 1 sources are already 0..1; others are bipolar
-// and are lifted by a half and cut at 0.
-float amplitudeFactor (float x, float amount, int32_t kind) noexcept
-{
-    const float y = kind == 1 ? x : std::max (0.0f, x + 0.5f);
-    return amount > 0.0f ? 1.0f - amount + amount * y : 1.0f + amount * y;
-}
 } // namespace
 
 VoiceOscillator::VoiceOscillator()
@@ -33,7 +21,7 @@ VoiceOscillator::VoiceOscillator()
     audioPort.publish (audio.data(), OutputPort::perSample, OutputPort::noPolarity);
     cycleStartPort.publish (cycleStarts.data(), OutputPort::perSample, OutputPort::noPolarity);
     cycleStartPort.portType = OutputPort::cycleStartPortType;
-    for (auto* in : {&pitch, &linearFm, &pwm, &wave, &amplitude})
+    for (auto* in : modulation.inputs())
         in->routes.clear (&silentPort);
     cycleStarts.fill (noCycleData);
 }
@@ -47,14 +35,14 @@ void VoiceOscillator::init (double rate, int voiceIndex, int oscillatorNumber)
     audio.fill (0.0f);
     cycleStarts.fill (noCycleData);
     silence.fill (0.0f);
-    for (auto* in : {&pitch, &linearFm, &pwm, &wave, &amplitude})
+    for (auto* in : modulation.inputs())
     {
         in->routes.clear (&silentPort);
         in->buffer.fill (0.0f);
         in->perSample = false;
         in->smoothed = 0.0f;
     }
-    pitchPeak = 0.0f;
+    modulation.resetPitchPeak();
     syncSource = nullptr;
     syncKey = -1;
     triggerSource = nullptr;
@@ -79,8 +67,7 @@ void VoiceOscillator::setSampleRate (double rate)
     inverseRate = 1.0 / rate;
 
     const double n = chunkSize;
-    perSample1ms = Smoothing::onePole (1.0, samplesPerMs, 1.0);
-    perChunk1ms = Smoothing::onePole (1.0, samplesPerMs, n);
+    modulation.setCoefficients (Smoothing::onePole (1.0, samplesPerMs, 1.0), Smoothing::onePole (1.0, samplesPerMs, n));
     perChunk5ms = Smoothing::onePole (5.0, samplesPerMs, n);
     perChunk10ms = Smoothing::onePole (10.0, samplesPerMs, n);
     perChunk1s = Smoothing::onePole (1000.0, samplesPerMs, n);
@@ -190,15 +177,15 @@ ModulationInput* VoiceOscillator::inputFor (int input) noexcept
     switch (input)
     {
         case pitchInput:
-            return &pitch;
+            return &modulation.pitch;
         case linearFmInput:
-            return &linearFm;
+            return &modulation.linearFm;
         case pwmInput:
-            return &pwm;
+            return &modulation.pwm;
         case waveInput:
-            return &wave;
+            return &modulation.wave;
         case amplitudeInput:
-            return &amplitude;
+            return &modulation.amplitude;
         default:
             return nullptr;
     }
@@ -316,160 +303,6 @@ void VoiceOscillator::clearCycleStarts() noexcept
 }
 
 //==============================================================================
-// Modulation sums, once per chunk.
-
-void VoiceOscillator::finishControlSum (ModulationInput& in, float controlSum) noexcept
-{
-    float s = Smoothing::flush (in.smoothed);
-    if (!in.perSample)
-    {
-        s += (controlSum - s) * perChunk1ms;
-    }
-    else
-    {
-        for (int i = 0; i < chunkSize; ++i)
-        {
-            s += (controlSum - s) * perSample1ms;
-            in.buffer[static_cast<size_t> (i)] += s;
-        }
-    }
-    in.smoothed = Smoothing::flush (s);
-}
-
-void VoiceOscillator::sumInput (ModulationInput& in) noexcept
-{
-    in.perSample = false;
-    if (in.routes.empty())
-    {
-        in.smoothed = 0.0f;
-        return;
-    }
-
-    float controlSum = 0.0f;
-    for (const auto& slot : in.routes)
-    {
-        const OutputPort& src = *slot.source;
-        if (isAudioRate (src))
-        {
-            auto* out = in.buffer.data();
-            if (!in.perSample)
-                for (int i = 0; i < chunkSize; ++i)
-                    out[i] = slot.amount * src.data[i];
-            else
-                for (int i = 0; i < chunkSize; ++i)
-                    out[i] += slot.amount * src.data[i];
-            in.perSample = true;
-        }
-        else
-        {
-            controlSum += slot.amount * src.data[0];
-        }
-    }
-    finishControlSum (in, controlSum);
-}
-
-void VoiceOscillator::sumPitch() noexcept
-{
-    // An audio-rate source whose chunk peak only creeps past the largest
-    // peak seen so far (a slow envelope, say) is read once per chunk; one that
-    // stays within that peak (steady cross-modulation) keeps its sidebands.
-    static constexpr float creepLimit = 1.5f; // semitones
-
-    pitch.perSample = false;
-    if (pitch.routes.empty())
-    {
-        pitch.smoothed = 0.0f;
-        return;
-    }
-
-    float controlSum = 0.0f;
-    float demotedSum = 0.0f;
-    bool bufferWritten = false;
-    for (const auto& slot : pitch.routes)
-    {
-        const OutputPort& src = *slot.source;
-        if (!isAudioRate (src))
-        {
-            controlSum += slot.amount * src.data[0];
-            continue;
-        }
-
-        auto* out = pitch.buffer.data();
-        float largest = 0.0f;
-        for (int i = 0; i < chunkSize; ++i)
-        {
-            out[i] = bufferWritten ? out[i] + slot.amount * src.data[i] : slot.amount * src.data[i];
-            largest = std::max (largest, std::abs (out[i]));
-        }
-        bufferWritten = true;
-
-        if (largest > pitchPeak && largest - pitchPeak < creepLimit)
-        {
-            const float first = slot.amount * src.data[0];
-            controlSum += first;
-            demotedSum += first;
-        }
-        else
-        {
-            pitch.perSample = true;
-        }
-        pitchPeak = std::max (pitchPeak, largest);
-    }
-
-    // When another source makes the input per-sample, the buffer already
-    // holds the read-once sources; counting them in the control sum as well
-    // would apply them twice.
-    if (pitch.perSample)
-        controlSum -= demotedSum;
-    finishControlSum (pitch, controlSum);
-}
-
-void VoiceOscillator::sumAmplitude() noexcept
-{
-    amplitude.perSample = false;
-    if (amplitude.routes.empty())
-    {
-        amplitude.smoothed = 0.0f;
-        return;
-    }
-
-    float product = 1.0f;
-    for (const auto& slot : amplitude.routes)
-    {
-        const OutputPort& src = *slot.source;
-        if (isAudioRate (src))
-        {
-            auto* out = amplitude.buffer.data();
-            for (int i = 0; i < chunkSize; ++i)
-            {
-                const float f = amplitudeFactor (src.data[i], slot.amount, slot.kind);
-                out[i] = amplitude.perSample ? out[i] * f : f;
-            }
-            amplitude.perSample = true;
-        }
-        else
-        {
-            product *= amplitudeFactor (src.data[0], slot.amount, slot.kind);
-        }
-    }
-
-    float s = Smoothing::flush (amplitude.smoothed);
-    if (!amplitude.perSample)
-    {
-        s += (product - s) * perChunk1ms;
-    }
-    else
-    {
-        for (int i = 0; i < chunkSize; ++i)
-        {
-            s += (product - s) * perSample1ms;
-            amplitude.buffer[static_cast<size_t> (i)] *= s;
-        }
-    }
-    amplitude.smoothed = Smoothing::flush (s);
-}
-
-//==============================================================================
 
 bool VoiceOscillator::updateParameters (int i) noexcept
 {
@@ -488,7 +321,7 @@ bool VoiceOscillator::updateParameters (int i) noexcept
     }
 
     bool changed = parameterChanged;
-    const float w = std::clamp (currentWidth + pwm.valueAt (i), 0.0f, 1.0f);
+    const float w = std::clamp (currentWidth + modulation.pwm.valueAt (i), 0.0f, 1.0f);
     if (w != unit.getSquareWidth())
     {
         unit.setSquareWidth (w);
@@ -496,13 +329,13 @@ bool VoiceOscillator::updateParameters (int i) noexcept
     }
 
     float f = currentFrequency;
-    const float semitones = pitch.valueAt (i);
+    const float semitones = modulation.pitch.valueAt (i);
     if (semitones != 0.0f)
         f *= std::exp (semitones * lnSemitone);
 
-    if (!linearFm.routes.empty())
+    if (!modulation.linearFm.routes.empty())
     {
-        f += linearFm.valueAt (i) * linearFmScale;
+        f += modulation.linearFm.valueAt (i) * linearFmScale;
         if (f < 1.0f)
             f = 2.0f - f; // fold through 1 Hz rather than stall at the floor
     }
@@ -527,12 +360,13 @@ bool VoiceOscillator::updateParameters (int i) noexcept
 
     // Wave and amplitude are applied per chunk and per sample elsewhere; only
     // these three need the update on every sample.
-    return moving || pitch.perSample || linearFm.perSample || pwm.perSample;
+    return moving || modulation.pitch.perSample || modulation.linearFm.perSample || modulation.pwm.perSample;
 }
 
 void VoiceOscillator::updateMorph() noexcept
 {
-    float m = (wave.perSample ? wave.buffer[chunkSize - 1] : wave.smoothed) + waveValue;
+    float m =
+        (modulation.wave.perSample ? modulation.wave.buffer[chunkSize - 1] : modulation.wave.smoothed) + waveValue;
     m = m > 0.0f ? std::min (m, 1.0f) : 0.0f;
     morphPosition = m;
 
@@ -629,11 +463,7 @@ void VoiceOscillator::render()
         return;
 
     triggerSeen = triggerSource != nullptr && triggerSource->data[0] > 0.4f;
-    sumPitch();
-    sumInput (linearFm);
-    sumInput (pwm);
-    sumInput (wave);
-    sumAmplitude();
+    modulation.sum();
 
     if (firstRun)
         currentFrequency = targetFrequency;
@@ -725,14 +555,14 @@ void VoiceOscillator::render()
     {
         writeShapes();
 
-        if (!amplitude.routes.empty())
+        if (!modulation.amplitude.routes.empty())
         {
-            if (amplitude.perSample)
+            if (modulation.amplitude.perSample)
                 for (int i = 0; i < chunkSize; ++i)
-                    audio[static_cast<size_t> (i)] *= amplitude.buffer[static_cast<size_t> (i)];
+                    audio[static_cast<size_t> (i)] *= modulation.amplitude.buffer[static_cast<size_t> (i)];
             else
                 for (int i = 0; i < chunkSize; ++i)
-                    audio[static_cast<size_t> (i)] *= amplitude.smoothed;
+                    audio[static_cast<size_t> (i)] *= modulation.amplitude.smoothed;
         }
     }
 

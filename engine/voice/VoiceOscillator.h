@@ -3,6 +3,7 @@
 #include "dsp/DSPUnit.h"
 #include "dsp/modules/OutputPort.h"
 #include "engine/voice/ModulationInput.h"
+#include "engine/voice/OscillatorModulation.h"
 
 #include <array>
 #include <cstdint>
@@ -19,7 +20,7 @@
 class VoiceOscillator
 {
 public:
-    static constexpr int chunkSize = 44;
+    static constexpr int chunkSize = OscillatorModulation::chunkSize;
 
     // Input numbers, as the Synth's route table addresses them.
     static constexpr int syncInput = 2;
@@ -99,7 +100,7 @@ public:
     float getTargetWeight (int shape) const noexcept;
     float getCurrentWeight (int shape) const noexcept;
     float getMorphPosition() const noexcept { return morphPosition; }
-    float getPitchPeak() const noexcept { return pitchPeak; }
+    float getPitchPeak() const noexcept { return modulation.getPitchPeak(); }
     bool isPerSample (int input) const noexcept;
     bool hasSeenTrigger() const noexcept { return triggerSeen; }
     bool hasCycled() const noexcept { return cycleFlag; }
@@ -109,10 +110,6 @@ public:
 
 private:
     ModulationInput* inputFor (int input) noexcept;
-    void sumInput (ModulationInput& in) noexcept;
-    void sumPitch() noexcept;
-    void sumAmplitude() noexcept;
-    void finishControlSum (ModulationInput& in, float controlSum) noexcept;
     bool updateParameters (int i) noexcept;
     void updateMorph() noexcept;
     void writeShapes() noexcept;
@@ -130,8 +127,6 @@ private:
     double inverseRate = 1.0 / 44100.0;
 
     // One-pole coefficients 1 - exp(-n / (t x samplesPerMs)).
-    float perSample1ms = 0.0f;
-    float perChunk1ms = 0.0f;
     float perChunk5ms = 0.0f;
     float perChunk10ms = 0.0f;
     float perChunk1s = 0.0f;
@@ -163,8 +158,7 @@ private:
     bool cycleFlag = false;
     float gain = 1.0f;
 
-    ModulationInput pitch, linearFm, pwm, wave, amplitude;
-    float pitchPeak = 0.0f; // largest magnitude of audio-rate pitch modulation since init
+    OscillatorModulation modulation;
     const OutputPort* syncSource = nullptr;
     int32_t syncKey = -1;
     const OutputPort* triggerSource = nullptr;
