@@ -94,8 +94,9 @@ void Synth::prepare (double rate)
 
     for (int v = 0; v < numVoices; ++v)
     {
-        voiceLeft[(size_t)v] = engine->acquireSourceBuffer (0, v);
-        voiceRight[(size_t)v] = engine->acquireSourceBuffer (1, v);
+        voiceLeft[(size_t)v] = engine->acquireSourceBuffer (EngineSourceIds::toInt (EngineSourceId::amplifierLeft), v);
+        voiceRight[(size_t)v] =
+            engine->acquireSourceBuffer (EngineSourceIds::toInt (EngineSourceId::amplifierRight), v);
     }
 
     previousPlaying = false;
