@@ -1,4 +1,4 @@
-#include "dsp/DSPHost.h"
+#include "dsp/core/DSPHost.h"
 #include "dsp/stk/DelayL.h"
 
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "dsp/EffectSection.h"
+#include "dsp/effects/EffectSection.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

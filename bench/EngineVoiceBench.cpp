@@ -1,4 +1,4 @@
-#include "engine/EngineVoice.h"
+#include "engine/voice/EngineVoice.h"
 
 #include <array>
 #include <benchmark/benchmark.h>

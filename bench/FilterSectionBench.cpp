@@ -1,4 +1,4 @@
-#include "dsp/FilterSection.h"
+#include "dsp/filters/FilterSection.h"
 
 #include <benchmark/benchmark.h>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "dsp/OscillatorSection.h"
+#include "dsp/oscillators/OscillatorSection.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "engine/VoiceFilter.h"
+#include "engine/voice/VoiceFilter.h"
 
 #include <array>
 #include <benchmark/benchmark.h>

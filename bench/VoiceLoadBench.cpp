@@ -1,5 +1,5 @@
-#include "dsp/FilterSection.h"
-#include "dsp/OscillatorSection.h"
+#include "dsp/filters/FilterSection.h"
+#include "dsp/oscillators/OscillatorSection.h"
 
 #include <array>
 #include <benchmark/benchmark.h>

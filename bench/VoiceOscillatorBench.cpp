@@ -1,4 +1,4 @@
-#include "engine/VoiceOscillator.h"
+#include "engine/voice/VoiceOscillator.h"
 
 #include <array>
 #include <benchmark/benchmark.h>

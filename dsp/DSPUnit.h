@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/EffectSection.h"
-#include "dsp/FilterSection.h"
-#include "dsp/OscillatorSection.h"
+#include "dsp/effects/EffectSection.h"
+#include "dsp/filters/FilterSection.h"
+#include "dsp/oscillators/OscillatorSection.h"
 
 #include <cstdint>
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,92 +1,13 @@
 #include "engine/Synth.h"
 
-#include "engine/MidiDecoder.h"
+#include "engine/midi/MidiDecoder.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr int osc1 = 0, osc2 = 1, osc3 = 2;
-
-// Engine targets served by the units: which unit, which input.
-struct UnitInput
-{
-    int oscillator = -1; // 0..2, or -1
-    int filter = -1;     // 0..1, or -1
-    int input = -1;
-};
-
-UnitInput unitInputOf (int target) noexcept
-{
-    using VO = VoiceOscillator;
-    using VF = VoiceFilter;
-    switch (target)
-    {
-        case 0:
-            return {-1, 0, VF::audioInput};
-        case 1:
-            return {-1, 0, VF::cutoffInput};
-        case 2:
-            return {-1, 0, VF::resonanceInput};
-        case 4:
-            return {-1, 1, VF::audioInput};
-        case 5:
-            return {-1, 1, VF::cutoffInput};
-        case 6:
-            return {-1, 1, VF::resonanceInput};
-        case 8:
-            return {osc1, -1, VO::pitchInput};
-        case 9:
-            return {osc1, -1, VO::linearFmInput};
-        case 10:
-            return {osc1, -1, VO::pwmInput};
-        case 11:
-            return {osc1, -1, VO::waveInput};
-        case 12:
-            return {osc1, -1, VO::amplitudeInput};
-        case 13:
-            return {osc1, -1, VO::syncInput};
-        case 14:
-            return {osc1, -1, VO::triggerInput};
-        case 15:
-            return {osc2, -1, VO::pitchInput};
-        case 16:
-            return {osc2, -1, VO::pwmInput};
-        case 17:
-            return {osc2, -1, VO::waveInput};
-        case 18:
-            return {osc2, -1, VO::amplitudeInput};
-        case 19:
-            return {osc2, -1, VO::syncInput};
-        case 20:
-            return {osc2, -1, VO::triggerInput};
-        case 21:
-            return {osc3, -1, VO::pitchInput};
-        case 22:
-            return {osc3, -1, VO::triggerInput};
-        default:
-            return {};
-    }
-}
-
-constexpr int masterTuneTarget = 61;
-constexpr bool isUnitTarget (int t) noexcept
-{
-    return (t >= 0 && t <= 22 && t != 3 && t != 7) || t == masterTuneTarget;
-}
-
-// Engine ids of the fixed routes.
-constexpr int srcEg2 = 3, srcVco1 = 5, srcVco2 = 6, srcVco3 = 7, srcVco1Cycle = 8, srcVcf1 = 10, srcVcf2 = 11;
-constexpr int srcKeyboard = 12, srcPitchBend = 17, srcVco1Level = 19, srcVco2Level = 20, srcVco3Level = 21;
-constexpr int srcFm = 22, srcKeyTracking = 27, srcVcf1Env = 28, srcVcf2Env = 29;
-constexpr int tgtVcf1Audio = 0, tgtVcf1Cutoff = 1, tgtVcf2Audio = 4, tgtVcf2Cutoff = 5;
-constexpr int tgtVco1Pitch = 8, tgtVco1Linear = 9, tgtVco2Pitch = 15, tgtVco2Sync = 19, tgtVco3Pitch = 21;
-constexpr int tgtLeftVcf1 = 27, tgtLeftVcf2 = 28, tgtRightVcf1 = 30, tgtRightVcf2 = 31;
-
-// Switches 0..5: which level stage into which filter.
-constexpr int switchSource[6] = {srcVco1Level, srcVco1Level, srcVco2Level, srcVco2Level, srcVco3Level, srcVco3Level};
-constexpr int switchTarget[6] = {tgtVcf1Audio, tgtVcf2Audio, tgtVcf1Audio, tgtVcf2Audio, tgtVcf1Audio, tgtVcf2Audio};
+constexpr int osc2 = 1;
 
 constexpr double rangeFactors[6] = {0.125, 0.25, 0.5, 1.0, 2.0, 4.0};
 // Poly mode gives each unison pair a slightly different spread.
@@ -102,13 +23,12 @@ int clampIndex (int v, int lo, int hi) noexcept
 }
 } // namespace
 
-Synth::Synth()
+Synth::Synth() : engine (std::make_unique<SynthEngine>()), routing (*engine, oscillators, filters)
 {
     for (auto& voice : envelopeSettings)
         for (auto& env : voice)
             env = {0.01f, 0.1f, 0.8f, 0.2f};
     voiceDetune.fill (1.0);
-    engine = std::make_unique<SynthEngine>();
     for (int v = 0; v < numVoices; ++v)
         for (int o = 0; o < numOscillators; ++o)
             oscillators[(size_t)o][(size_t)v] = std::make_unique<VoiceOscillator>();
@@ -147,12 +67,7 @@ void Synth::prepare (double rate)
         for (int e = 0; e < 3; ++e)
             engine->configureEnvelope (e, v, 0, 0, 0, 1.8f, 0.02f, 0.02f, 0.0001f);
 
-    for (auto& row : requested)
-        row.fill (false);
-    for (auto& row : applied)
-        row.fill (false);
-    oscillatorToFilter.fill (false);
-    serialRoute = vcf1ToOutput = vcf2ToOutput = keyboardToVco2 = fmToPitch = fmToLinear = false;
+    routing.reset();
 
     for (int v = 0; v < numVoices; ++v)
     {
@@ -172,34 +87,16 @@ void Synth::prepare (double rate)
     unisonDetune = 0.0;
 
     // The default patch of every voice.
-    for (int t : {tgtVco1Pitch, tgtVco3Pitch, tgtVco2Pitch})
-        addFixedRoute (t == tgtVco2Pitch ? &keyboardToVco2 : nullptr, t, srcKeyboard, ModRouteMap::bipolarKind,
-                       ModRouteMap::keyboardScale);
-    for (int t : {tgtVco1Pitch, tgtVco3Pitch, tgtVco2Pitch})
-        addFixedRoute (nullptr, t, srcPitchBend, ModRouteMap::bipolarKind, pitchBendDefaultRange);
-    addFixedRoute (nullptr, 23, srcVco1, 0, 1.0);
-    addFixedRoute (nullptr, 24, srcVco3, 0, 1.0);
-    addFixedRoute (nullptr, tgtVco2Sync, srcVco1Cycle, 0, 1.0);
-    addFixedRoute (nullptr, 25, srcVco2, 0, 1.0);
-    addFixedRoute (nullptr, 26, srcVco2, 0, 1.0);
-    addFixedRoute (nullptr, 37, srcEg2, ModRouteMap::unipolarKind, 1.0);
-    addFixedRoute (nullptr, tgtVcf1Cutoff, srcVcf1Env, ModRouteMap::unipolarKind, ModRouteMap::envelopeScale);
-    addFixedRoute (nullptr, 38, srcEg2, ModRouteMap::unipolarKind, 1.0);
-    addFixedRoute (nullptr, tgtVcf2Cutoff, srcVcf2Env, ModRouteMap::unipolarKind, ModRouteMap::envelopeScale);
-    addFixedRoute (nullptr, tgtVcf1Cutoff, srcKeyTracking, ModRouteMap::bipolarKind, 0.0);
-    addFixedRoute (nullptr, tgtVcf2Cutoff, srcKeyTracking, ModRouteMap::bipolarKind, 0.0);
-    for (int sw : {0, 4, 2})
-        addFixedRoute (&oscillatorToFilter[(size_t)sw], switchTarget[sw], switchSource[sw], 0, 1.0);
-    addFixedRoute (&vcf1ToOutput, tgtLeftVcf1, srcVcf1, 0, 1.0);
-    addFixedRoute (nullptr, tgtRightVcf1, srcVcf1, 0, 1.0);
+    routing.buildDefaultPatch();
 
     for (int o = 0; o < numOscillators; ++o)
         recompute (o);
 
     for (int v = 0; v < numVoices; ++v)
     {
-        voiceLeft[(size_t)v] = engine->acquireSourceBuffer (0, v);
-        voiceRight[(size_t)v] = engine->acquireSourceBuffer (1, v);
+        voiceLeft[(size_t)v] = engine->acquireSourceBuffer (EngineSourceIds::toInt (EngineSourceId::amplifierLeft), v);
+        voiceRight[(size_t)v] =
+            engine->acquireSourceBuffer (EngineSourceIds::toInt (EngineSourceId::amplifierRight), v);
     }
 
     previousPlaying = false;
@@ -442,146 +339,6 @@ float Synth::getEnvelopeSetting (int voice, int envelope, int field) const noexc
 }
 
 //==============================================================================
-// Route operations
-
-const OutputPort* Synth::getSourceBuffer (int source, int v)
-{
-    switch (source)
-    {
-        case srcVco1:
-        case srcVco2:
-        case srcVco3:
-            return getOscillator (source - srcVco1, v).getOutput (VoiceOscillator::audioOutput);
-        case srcVco1Cycle:
-        case srcVco1Cycle + 1:
-            return getOscillator (source - srcVco1Cycle, v).getOutput (VoiceOscillator::cycleStartOutput);
-        case srcVcf1:
-        case srcVcf2:
-            return getFilter (source - srcVcf1, v).getOutput();
-        default:
-            return engine->acquireSourceBuffer (source, v);
-    }
-}
-
-void Synth::clearTarget (int source, int v)
-{
-    switch (source)
-    {
-        case srcVco1:
-        case srcVco2:
-        case srcVco3:
-            getOscillator (source - srcVco1, v).releaseOutput (VoiceOscillator::audioOutput);
-            break;
-        case srcVco1Cycle:
-        case srcVco1Cycle + 1:
-            getOscillator (source - srcVco1Cycle, v).releaseOutput (VoiceOscillator::cycleStartOutput);
-            break;
-        case srcVcf1:
-        case srcVcf2:
-            getFilter (source - srcVcf1, v).releaseOutput();
-            break;
-        default:
-            engine->releaseSourceBuffer (source, v);
-            break;
-    }
-}
-
-void Synth::connect (int target, int source, int32_t slot, const OutputPort* port, int v, int32_t kind)
-{
-    if (!isUnitTarget (target))
-    {
-        engine->connectMapped (target, source, slot, port, v, kind);
-        return;
-    }
-    if (target == masterTuneTarget)
-    {
-        for (int o = 0; o < numOscillators; ++o)
-            getOscillator (o, v).connect (VoiceOscillator::pitchInput, port, source + slot + routeKeyBank, kind);
-        return;
-    }
-    const auto u = unitInputOf (target);
-    if (u.oscillator >= 0)
-        getOscillator (u.oscillator, v).connect (u.input, port, source + slot, kind);
-    else if (u.filter >= 0)
-        getFilter (u.filter, v).connect (u.input, port, source + slot, kind);
-}
-
-void Synth::disconnect (int target, int source, int32_t slot, int v)
-{
-    if (!isUnitTarget (target))
-    {
-        engine->disconnectMapped (target, source, slot, v);
-        return;
-    }
-    if (target == masterTuneTarget)
-    {
-        for (int o = 0; o < numOscillators; ++o)
-            getOscillator (o, v).disconnect (VoiceOscillator::pitchInput, source + slot + routeKeyBank);
-        return;
-    }
-    const auto u = unitInputOf (target);
-    if (u.oscillator >= 0)
-        getOscillator (u.oscillator, v).disconnect (u.input, source + slot);
-    else if (u.filter >= 0)
-        getFilter (u.filter, v).disconnect (u.input, source + slot);
-}
-
-void Synth::setConnectionAmount (int target, int source, int32_t slot, double amount, int v)
-{
-    const auto a = static_cast<float> (amount);
-    if (!isUnitTarget (target))
-    {
-        engine->setRouteAmount (target, source, slot, a, v);
-        return;
-    }
-    if (target == masterTuneTarget)
-    {
-        for (int o = 0; o < numOscillators; ++o)
-            getOscillator (o, v).setConnectionAmount (a, VoiceOscillator::pitchInput, source + slot + routeKeyBank);
-        return;
-    }
-    const auto u = unitInputOf (target);
-    if (u.oscillator >= 0)
-        getOscillator (u.oscillator, v).setConnectionAmount (a, u.input, source + slot);
-    else if (u.filter >= 0)
-        getFilter (u.filter, v).setConnectionAmount (a, u.input, source + slot);
-}
-
-void Synth::addFixedRoute (bool* flag, int target, int source, int32_t kind, double amount)
-{
-    if (flag != nullptr && *flag)
-        return;
-    for (int v = 0; v < numVoices; ++v)
-    {
-        connect (target, source, 0, getSourceBuffer (source, v), v, kind);
-        setConnectionAmount (target, source, 0, amount, v);
-    }
-    if (flag != nullptr)
-        *flag = true;
-}
-
-void Synth::removeFixedRoute (bool* flag, int target, int source)
-{
-    if (flag != nullptr && !*flag)
-        return;
-    for (int v = 0; v < numVoices; ++v)
-    {
-        disconnect (target, source, 0, v);
-        clearTarget (source, v);
-    }
-    if (flag != nullptr)
-        *flag = false;
-}
-
-void Synth::setFixedAmount (int target, int source, double amount)
-{
-    if (!isFiniteValue (amount))
-        return;
-    for (int v = 0; v < numVoices; ++v)
-        setConnectionAmount (target, source, 0, amount, v);
-}
-
-//==============================================================================
 // Setters
 
 void Synth::recompute (int o)
@@ -666,11 +423,7 @@ void Synth::setOscillatorKeyboardOff (int, bool off)
     engine->setOscillatorTune (osc2, static_cast<float> (tuneRatio[osc2]));
     recompute (osc2);
     engine->setOscillatorKeyboardOff (osc2, off);
-    if (off)
-        removeFixedRoute (&keyboardToVco2, tgtVco2Pitch, srcKeyboard);
-    else
-        addFixedRoute (&keyboardToVco2, tgtVco2Pitch, srcKeyboard, ModRouteMap::bipolarKind,
-                       ModRouteMap::keyboardScale);
+    routing.setKeyboardToVco2 (!off);
 }
 
 void Synth::setFrequencyModulation (int mode, double amount)
@@ -679,80 +432,17 @@ void Synth::setFrequencyModulation (int mode, double amount)
         return;
     engine->setFrequencyModulation (mode, static_cast<float> (amount));
     // The FM level stage feeds VCO1's pitch (X-MOD) or its linear FM (LIN).
-    constexpr double fmScale = 48.0;
-    if (mode == 0)
-    {
-        addFixedRoute (&fmToPitch, tgtVco1Pitch, srcFm, ModRouteMap::bipolarKind, fmScale);
-        removeFixedRoute (&fmToLinear, tgtVco1Linear, srcFm);
-    }
-    else if (mode == 1)
-    {
-        addFixedRoute (&fmToLinear, tgtVco1Linear, srcFm, ModRouteMap::bipolarKind, fmScale);
-        removeFixedRoute (&fmToPitch, tgtVco1Pitch, srcFm);
-    }
+    routing.setFrequencyModulationMode (mode);
 }
 
 bool Synth::getRoutingSwitch (int routingSwitch) const noexcept
 {
-    if (routingSwitch == 6)
-        return serialRoute;
-    return routingSwitch >= 0 && routingSwitch < 6 && oscillatorToFilter[(size_t)routingSwitch];
+    return routing.getRoutingSwitch (routingSwitch);
 }
 
 void Synth::setRoutingSwitch (int routingSwitch, bool on)
 {
-    const int sw = clampIndex (routingSwitch, 0, numRoutingSwitches - 1);
-    if (sw < 6)
-    {
-        if (on)
-            addFixedRoute (&oscillatorToFilter[(size_t)sw], switchTarget[sw], switchSource[sw], 0, 1.0);
-        else
-            removeFixedRoute (&oscillatorToFilter[(size_t)sw], switchTarget[sw], switchSource[sw]);
-    }
-    else if (on != serialRoute)
-    {
-        // VCF1 moves between the voice output and VCF2's input.
-        if (on)
-        {
-            if (vcf1ToOutput)
-            {
-                removeFixedRoute (&vcf1ToOutput, tgtLeftVcf1, srcVcf1);
-                removeFixedRoute (nullptr, tgtRightVcf1, srcVcf1);
-            }
-            addFixedRoute (&serialRoute, tgtVcf2Audio, srcVcf1, 0, 1.0);
-        }
-        else
-            removeFixedRoute (&serialRoute, tgtVcf2Audio, srcVcf1);
-    }
-    updateFilterOutputs();
-}
-
-void Synth::updateFilterOutputs()
-{
-    const bool anyIntoVcf2 = oscillatorToFilter[1] || oscillatorToFilter[3] || oscillatorToFilter[5] || serialRoute;
-    if (anyIntoVcf2 && !vcf2ToOutput)
-    {
-        addFixedRoute (&vcf2ToOutput, tgtLeftVcf2, srcVcf2, 0, 1.0);
-        addFixedRoute (nullptr, tgtRightVcf2, srcVcf2, 0, 1.0);
-    }
-    else if (!anyIntoVcf2 && vcf2ToOutput)
-    {
-        removeFixedRoute (&vcf2ToOutput, tgtLeftVcf2, srcVcf2);
-        removeFixedRoute (nullptr, tgtRightVcf2, srcVcf2);
-    }
-
-    const bool anyIntoVcf1 = oscillatorToFilter[0] || oscillatorToFilter[2] || oscillatorToFilter[4];
-    const bool vcf1Wanted = anyIntoVcf1 && !serialRoute;
-    if (vcf1Wanted && !vcf1ToOutput)
-    {
-        addFixedRoute (&vcf1ToOutput, tgtLeftVcf1, srcVcf1, 0, 1.0);
-        addFixedRoute (nullptr, tgtRightVcf1, srcVcf1, 0, 1.0);
-    }
-    else if (!vcf1Wanted && vcf1ToOutput)
-    {
-        removeFixedRoute (&vcf1ToOutput, tgtLeftVcf1, srcVcf1);
-        removeFixedRoute (nullptr, tgtRightVcf1, srcVcf1);
-    }
+    routing.setRoutingSwitch (routingSwitch, on);
 }
 
 void Synth::setFilter (int filter, int type, double frequency, double resonance, double keyTracking,
@@ -767,9 +457,7 @@ void Synth::setFilter (int filter, int type, double frequency, double resonance,
     engine->setFilter (f, t, (float)frequency, (float)resonance, (float)keyTracking, (float)envelopeAmount, (float)pan);
     for (auto& u : filters[(size_t)f])
         u->setParameters ((float)frequency, (float)resonance, t, 1.0f);
-    const int cutoff = f == 0 ? tgtVcf1Cutoff : tgtVcf2Cutoff;
-    setFixedAmount (cutoff, f == 0 ? srcVcf1Env : srcVcf2Env, ModRouteMap::envelopeScale);
-    setFixedAmount (cutoff, srcKeyTracking, keyTracking * ModRouteMap::keyboardScale);
+    routing.setFilterCutoffAmounts (f, keyTracking);
     engine->setPan (f, (float)pan);
 }
 
@@ -841,8 +529,7 @@ void Synth::setMasterTune (double semitones)
 
 void Synth::setPitchBendRange (double semitones)
 {
-    for (int t : {tgtVco1Pitch, tgtVco2Pitch, tgtVco3Pitch})
-        setFixedAmount (t, srcPitchBend, semitones);
+    routing.setPitchBendRange (semitones);
 }
 
 void Synth::setVoiceDetuneRatio (int voice, double ratio)
@@ -859,49 +546,15 @@ void Synth::setVoiceDetuneRatio (int voice, double ratio)
 
 bool Synth::isMatrixRouteApplied (int sourceId, int targetId) const noexcept
 {
-    return sourceId >= 0 && sourceId < ModRouteMap::numSources && targetId >= 0 && targetId < ModRouteMap::numTargets &&
-           applied[(size_t)sourceId][(size_t)targetId];
+    return routing.isMatrixRouteApplied (sourceId, targetId);
 }
 
-void Synth::setModulationConnection (int sourceId, int targetId, double amount, bool connectRoute)
+void Synth::setModulationConnection (int sourceId, int targetId, double amount, bool connect)
 {
-    if (sourceId < 0 || targetId < 0 || sourceId >= ModRouteMap::numSources || targetId >= ModRouteMap::numTargets)
-        return;
-    const int t = ModRouteMap::engineTargetOf (targetId);
-    const int s = ModRouteMap::engineSourceOf (sourceId);
-    if (t < 0 || s < 0)
-        return;
-    const double scaled = ModRouteMap::scaleModulationAmount (t, isFiniteValue (amount) ? amount : 0.0);
-    const int32_t kind = ModRouteMap::routeKind (s);
-    requested[(size_t)sourceId][(size_t)targetId] = connectRoute;
-    bool& isApplied = applied[(size_t)sourceId][(size_t)targetId];
-    if (isApplied == connectRoute)
-        return;
-    for (int v = 0; v < numVoices; ++v)
-    {
-        if (isApplied)
-        {
-            disconnect (t, s, matrixRouteSlot, v);
-            clearTarget (s, v);
-        }
-        else
-        {
-            connect (t, s, matrixRouteSlot, getSourceBuffer (s, v), v, kind);
-            setConnectionAmount (t, s, matrixRouteSlot, scaled, v);
-        }
-    }
-    isApplied = connectRoute;
+    routing.setModulationConnection (sourceId, targetId, amount, connect);
 }
 
 void Synth::setModulationAmount (int sourceId, int targetId, double amount)
 {
-    if (!isFiniteValue (amount))
-        return;
-    const int t = ModRouteMap::engineTargetOf (targetId);
-    const int s = ModRouteMap::engineSourceOf (sourceId);
-    if (t < 0 || s < 0)
-        return;
-    const double scaled = ModRouteMap::scaleModulationAmount (t, amount);
-    for (int v = 0; v < numVoices; ++v)
-        setConnectionAmount (t, s, matrixRouteSlot, scaled, v);
+    routing.setModulationAmount (sourceId, targetId, amount);
 }

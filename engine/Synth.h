@@ -1,12 +1,12 @@
 #pragma once
 
 #include "engine/ChunkedRenderer.h"
-#include "engine/ModRouteMap.h"
-#include "engine/NoteRing.h"
-#include "engine/PendingEventList.h"
 #include "engine/SynthEngine.h"
-#include "engine/VoiceFilter.h"
-#include "engine/VoiceOscillator.h"
+#include "engine/SynthRouting.h"
+#include "engine/midi/NoteRing.h"
+#include "engine/midi/PendingEventList.h"
+#include "engine/voice/VoiceFilter.h"
+#include "engine/voice/VoiceOscillator.h"
 
 #include <array>
 #include <atomic>
@@ -15,7 +15,7 @@
 
 // The voice layer the processor owns: MIDI in, double-precision stereo out.
 // It holds the engine, the 48 oscillator and 32 filter units, the pending
-// MIDI events of a block, the note ring, the fixed and matrix routes, and the
+// MIDI events of a block, the note ring, the routes (SynthRouting), and the
 // chunked renderer (carry-over, DC blocker, output gain).
 //
 // Audio thread, except construction, prepare and freeBuffers (the owner's
@@ -27,12 +27,12 @@ public:
     static constexpr int numVoices = SynthEngine::numVoices;
     static constexpr int numOscillators = 3;
     static constexpr int numFilters = 2;
-    static constexpr int numRoutingSwitches = 7;
-    static constexpr int32_t routeKeyBank = SynthEngine::numOutputPorts; // 169
-    static constexpr int32_t matrixRouteSlot = 7 * routeKeyBank;
+    static constexpr int numRoutingSwitches = SynthRouting::numRoutingSwitches;
+    static constexpr int32_t routeKeyBank = SynthRouting::routeKeyBank;
+    static constexpr int32_t matrixRouteSlot = SynthRouting::matrixRouteSlot;
     static constexpr double referenceFrequency = 261.62; // Hz, middle C
     static constexpr double semitone = 1.059463094;
-    static constexpr double pitchBendDefaultRange = 12.0; // semitones
+    static constexpr double pitchBendDefaultRange = SynthRouting::pitchBendDefaultRange;
     static constexpr float voiceMixLevel = 0.5f;
 
     Synth();
@@ -98,22 +98,12 @@ private:
     void performVoiceReset();
     void followFilter (int voice);
 
-    // Route operations on one voice; key = source id + slot (+ bank for master tune).
-    void connect (int target, int source, int32_t slot, const OutputPort* port, int voice, int32_t kind);
-    void disconnect (int target, int source, int32_t slot, int voice);
-    void setConnectionAmount (int target, int source, int32_t slot, double amount, int voice);
-    const OutputPort* getSourceBuffer (int source, int voice);
-    void clearTarget (int source, int voice);
-    // A fixed route (slot 0) in every voice, guarded by its flag (null: unguarded).
-    void addFixedRoute (bool* flag, int target, int source, int32_t kind, double amount);
-    void removeFixedRoute (bool* flag, int target, int source);
-    void setFixedAmount (int target, int source, double amount);
-    void updateFilterOutputs();
     void recompute (int oscillator);
 
     std::unique_ptr<SynthEngine> engine;
     std::array<std::array<std::unique_ptr<VoiceOscillator>, numVoices>, numOscillators> oscillators;
     std::array<std::array<std::unique_ptr<VoiceFilter>, numVoices>, numFilters> filters;
+    SynthRouting routing;
 
     ChunkedRenderer renderer;
     PendingEventList pendingEvents;
@@ -147,16 +137,4 @@ private:
     // Filters
     double vcf1Frequency = 500.0, vcf2Frequency = 500.0, followReference = 500.0;
     bool follow = false;
-
-    // Fixed-route flags, for all voices together.
-    std::array<bool, 6> oscillatorToFilter{}; // switches 0..5
-    bool serialRoute = false;
-    bool vcf1ToOutput = false;
-    bool vcf2ToOutput = false;
-    bool keyboardToVco2 = false;
-    bool fmToPitch = false;
-    bool fmToLinear = false;
-
-    std::array<std::array<bool, ModRouteMap::numTargets>, ModRouteMap::numSources> requested{};
-    std::array<std::array<bool, ModRouteMap::numTargets>, ModRouteMap::numSources> applied{};
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dsp/modules/OutputPort.h"
-#include "engine/NoteEvent.h"
+#include "engine/keyboard/NoteEvent.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,32 +1,25 @@
 #pragma once
 
 #include "dsp/modules/NoiseSection.h"
-#include "engine/ControlSection.h"
-#include "engine/EngineVoice.h"
+#include "engine/EngineRouter.h"
 #include "engine/LookupTables.h"
-#include "engine/RouteRegistry.h"
 #include "engine/SynthEngine.h"
+#include "engine/keyboard/ControlSection.h"
+#include "engine/voice/EngineVoice.h"
 
 #include <array>
 #include <cstdint>
 
 // What SynthEngine forwards to: the lookup tables, the control section, the
 // noise section and the sixteen voices, in that order (destroyed in reverse),
-// plus the port-level route operations by which the engine wires them.
+// plus the built-in patch and the switch routes it wires through its router.
 // Audio thread only once constructed.
 class SynthEngine::Impl : private KeyboardController::VoiceModeListener
 {
 public:
     static constexpr int numVoices = SynthEngine::numVoices;
+    static_assert (EngineRouter::numVoices == numVoices);
     static constexpr int blockSize = SynthEngine::blockSize;
-
-    // Route commands of the switch setters.
-    enum RouteOp : int
-    {
-        routeDisconnect = 0,
-        routeConnect = 1,
-        routeSetAmount = 2
-    };
 
     Impl();
     ~Impl() override;
@@ -61,30 +54,34 @@ public:
     void setPolyPressure (float pressure, int note, int channel) { controls.setPolyPressure (pressure, note, channel); }
     int getArpStep() const noexcept { return controls.keyboard().getArpStep(); }
 
-    // Routes by id
-    const OutputPort* acquireSourceBuffer (int sourceId, int voice);
-    void releaseSourceBuffer (int sourceId, int voice);
-    bool connectMapped (int targetId, int sourceId, int keyOffset, const OutputPort* buffer, int voice, int kind);
-    bool disconnectMapped (int targetId, int sourceId, int keyOffset, int voice);
-    void setRouteAmount (int targetId, int sourceId, int keyOffset, float amount, int voice);
-
-    // Port level. getOutput counts one more user of the port (nullptr for a
-    // port that carries nothing); addRoute and removeRoute return whether a
-    // route was made or removed.
-    const OutputPort* getOutput (int port, int voice);
-    void releaseOutput (int port, int voice);
-    bool addRoute (int inputPort, int key, const OutputPort* buffer, int voice, int kind, int flag);
-    bool removeRoute (int inputPort, int key, int voice);
-    void setPortRouteAmount (int inputPort, int sourcePort, int keyOffset, float amount, int voice);
-    // Takes the source's buffer and routes it under key sourcePort + keyOffset;
-    // a route that exists already is left alone and takes no further user.
-    bool connect (int inputPort, int sourcePort, int keyOffset, int voice, int kind);
-    // Removes that route and drops its user of the source; nothing when
-    // either port is negative or the route is not there.
-    bool disconnect (int inputPort, int sourcePort, int keyOffset, int voice);
-    // voice >= 0 one voice, -1 all sixteen, -n voices 0..n-1. A connect also
-    // sets the amount.
-    void route (int op, int sourcePort, int inputPort, float amount, int keyOffset, int voice, int kind = 0);
+    // Routes by id and at port level: see EngineRouter.
+    const OutputPort* acquireSourceBuffer (int sourceId, int voice)
+    {
+        return router.acquireSourceBuffer (sourceId, voice);
+    }
+    void releaseSourceBuffer (int sourceId, int voice) { router.releaseSourceBuffer (sourceId, voice); }
+    bool connectMapped (int targetId, int sourceId, int keyOffset, const OutputPort* buffer, int voice, int kind)
+    {
+        return router.connectMapped (targetId, sourceId, keyOffset, buffer, voice, kind);
+    }
+    bool disconnectMapped (int targetId, int sourceId, int keyOffset, int voice)
+    {
+        return router.disconnectMapped (targetId, sourceId, keyOffset, voice);
+    }
+    void setRouteAmount (int targetId, int sourceId, int keyOffset, float amount, int voice)
+    {
+        router.setRouteAmount (targetId, sourceId, keyOffset, amount, voice);
+    }
+    const OutputPort* getOutput (int port, int voice) { return router.getOutput (port, voice); }
+    void releaseOutput (int port, int voice) { router.releaseOutput (port, voice); }
+    bool connect (int inputPort, int sourcePort, int keyOffset, int voice, int kind)
+    {
+        return router.connect (inputPort, sourcePort, keyOffset, voice, kind);
+    }
+    bool disconnect (int inputPort, int sourcePort, int keyOffset, int voice)
+    {
+        return router.disconnect (inputPort, sourcePort, keyOffset, voice);
+    }
 
     // Parameter setters
     void setArpeggiator (int on, int mode, int octaves, double rate, int sync, double syncValue);
@@ -121,8 +118,8 @@ public:
     double getTempo() const noexcept { return tempo; }
     int getExternalFilters() const noexcept { return externalFilters; }
     int getExternalOscillators() const noexcept { return externalOscillators; }
-    int getRouteCount (int voice) const noexcept;
-    bool hasRoute (int inputPort, int key, int voice) const noexcept;
+    int getRouteCount (int voice) const noexcept { return router.getRouteCount (voice); }
+    bool hasRoute (int inputPort, int key, int voice) const noexcept { return router.hasRoute (inputPort, key, voice); }
     EngineVoice& getVoice (int voice) noexcept { return voices[static_cast<size_t> (voice)]; }
     const EngineVoice& getVoice (int voice) const noexcept { return voices[static_cast<size_t> (voice)]; }
     ControlSection& getControlSection() noexcept { return controls; }
@@ -144,17 +141,16 @@ public:
 
 private:
     void voiceMonophonicChanged (int voice, bool monophonic) override;
-    void publishControlPorts();
     void buildPatch (int voice);
     void setUpVoice (EngineVoice& voice);
     void setOptionalRoute (bool& flag, bool on, int sourcePort, int inputPort, float amount);
-    template <typename Fn> void forVoices (int voice, Fn&& fn);
     static bool validVoice (int voice) noexcept { return voice >= 0 && voice < numVoices; }
 
     LookupTables tables;
     ControlSection controls;
     NoiseSection noise;
     std::array<EngineVoice, numVoices> voices;
+    EngineRouter router{voices, noise, controls};
 
     double sampleRate = 44100.0;
     double samplesPerMs = 44.1;
@@ -170,10 +166,4 @@ private:
     bool lfo2Mono = false;
     int externalFilters = 0;
     int externalOscillators = 0;
-
-    // The published records of the control signals: per voice kinds 0..8,
-    // and kinds 9..24 of the controller.
-    std::array<std::array<OutputPort, ControlSignalKinds::numPerVoice>, numVoices> voiceSignalPorts{};
-    std::array<OutputPort, ControlSignalKinds::numControllerSlots> controllerSignalPorts{};
-    std::array<RouteRegistry, numVoices> routes{};
 };

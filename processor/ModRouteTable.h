@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/ModIndexSpace.h"
+#include "processor/ModKeyMaps.h"
 
 #include <juce_core/juce_core.h>
 #include <vector>

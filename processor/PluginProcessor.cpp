@@ -4,6 +4,7 @@
 #include "processor/ExtraEntries.h"
 #include "processor/GlobalSettings.h"
 #include "processor/ParameterLayout.h"
+#include "processor/ParameterTexts.h"
 #include "processor/PlaceholderEditor.h"
 #include "processor/StateCodec.h"
 
@@ -858,7 +859,7 @@ void PluginProcessor::applyArpeggiator() noexcept
     static constexpr int engineModes[] = {0, 2, 1};
     const int mode = (int)engineValue (P::arpMode);
     const int engineMode = mode >= 0 && mode <= 2 ? engineModes[mode] : 0;
-    const int division = juce::jlimit (0, (int)Consts::arpSyncBeats.size() - 1, (int)(((rate - 0.1f) / 11.9f) * 20.0f));
+    const int division = ParameterTexts::arpDivisionIndex (rate);
 
     engine.setArpHoldMode ((int)engineValue (P::arpHoldMode) != 0);
     engine.setArpeggiator ((int)arpOn, engineMode, (int)engineValue (P::arpRange), rate, (int)engineValue (P::arpBpm),
@@ -881,7 +882,7 @@ void PluginProcessor::applyLfo (int lfo) noexcept
     using P = FixedParameter;
     const bool first = lfo == 0;
     const float rate = engineValue (first ? P::lfo1Rate : P::lfo2Rate);
-    const int division = juce::jlimit (0, (int)Consts::lfoSyncBeats.size() - 1, (int)(((rate - 0.1f) / 29.9f) * 29.0f));
+    const int division = ParameterTexts::lfoDivisionIndex (rate);
     auto& engine = synth.getEngine();
     engine.setLfo (lfo, (int)engineValue (first ? P::lfo1Wave : P::lfo2Wave), 2.0f * rate,
                    engineValue (first ? P::lfo1Delay : P::lfo2Delay),

@@ -3,7 +3,7 @@
 #include "dsp/DSPUnit.h"
 #include "engine/Synth.h"
 #include "processor/DispatchGroup.h"
-#include "processor/ModIndexSpace.h"
+#include "processor/ModKeyMaps.h"
 #include "processor/ModRouteTable.h"
 #include "processor/ParameterValueMirror.h"
 #include "processor/PendingParameters.h"

@@ -1,6 +1,6 @@
 #include "dsp/R_527C/FilterBlock.h"
 
-#include "dsp/DSPHost.h"
+#include "dsp/core/DSPHost.h"
 
 #include <cmath>
 #include <type_traits>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "dsp/DiodeLadder.h"
-#include "dsp/IBlock.h"
-#include "dsp/OTACascade.h"
-#include "dsp/OnePoleHP.h"
-#include "dsp/OnePoleLP.h"
-#include "dsp/SVFilter.h"
-#include "dsp/SallenKeyFilter.h"
-#include "dsp/TransistorLadder.h"
+#include "dsp/core/IBlock.h"
+#include "dsp/core/OnePoleHP.h"
+#include "dsp/core/OnePoleLP.h"
+#include "dsp/filters/DiodeLadder.h"
+#include "dsp/filters/OTACascade.h"
+#include "dsp/filters/SVFilter.h"
+#include "dsp/filters/SallenKeyFilter.h"
+#include "dsp/filters/TransistorLadder.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "dsp/modules/AmplifierModule.h"
 
-#include "dsp/modules/ModuleSmoothing.h"
+#include "dsp/core/Smoothing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -171,8 +171,8 @@ void AmplifierModule::process() noexcept
     for (int slot = 0; slot < numGains; ++slot)
     {
         auto& current = currentGains[static_cast<size_t> (slot)];
-        current = ModuleSmoothing::flush (current + (gains[static_cast<size_t> (slot)] * scale - current) *
-                                                        smoothing.perBlock10ms);
+        current =
+            Smoothing::flush (current + (gains[static_cast<size_t> (slot)] * scale - current) * smoothing.perBlock10ms);
     }
 
     const int length = blockSize;

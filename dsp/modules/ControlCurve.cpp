@@ -1,6 +1,6 @@
 #include "dsp/modules/ControlCurve.h"
 
-#include "dsp/modules/ModuleSmoothing.h"
+#include "dsp/core/Smoothing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +61,7 @@ bool ControlCurve::build (const InputBus& bus, Rule rule, float smoothing2ms, fl
 
     if (anyBlockConstant)
     {
-        s = ModuleSmoothing::flush (s);
+        s = Smoothing::flush (s);
         auto apply = [&] (int n)
         {
             if (!anyPerSample)
@@ -83,7 +83,7 @@ bool ControlCurve::build (const InputBus& bus, Rule rule, float smoothing2ms, fl
         }
         for (; n < blockLength; ++n)
             apply (n);
-        s = ModuleSmoothing::flush (s);
+        s = Smoothing::flush (s);
     }
     else
     {

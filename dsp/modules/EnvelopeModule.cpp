@@ -1,5 +1,7 @@
 #include "dsp/modules/EnvelopeModule.h"
 
+#include "dsp/core/Smoothing.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -83,7 +85,7 @@ void EnvelopeModule::reset()
 
 float EnvelopeModule::coefficientFor (double ms) const noexcept
 {
-    return static_cast<float> (1.0 - std::exp (-1.0 / (ms * samplesPerMs)));
+    return Smoothing::onePole (ms, samplesPerMs);
 }
 
 void EnvelopeModule::updateRates() noexcept

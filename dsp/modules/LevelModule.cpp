@@ -1,6 +1,6 @@
 #include "dsp/modules/LevelModule.h"
 
-#include "dsp/modules/ModuleSmoothing.h"
+#include "dsp/core/Smoothing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,7 +203,7 @@ void LevelModule::process() noexcept
     }
 
     // Level A, with the stage's rule for its curve.
-    currentLevelA = ModuleSmoothing::flush (currentLevelA + (levelA * scale - currentLevelA) * smoothing.perBlock10ms);
+    currentLevelA = Smoothing::flush (currentLevelA + (levelA * scale - currentLevelA) * smoothing.perBlock10ms);
     if (controlA.hasConnections())
     {
         const float* g = curveA.data();
@@ -221,7 +221,7 @@ void LevelModule::process() noexcept
     }
 
     // Level B always combines additively with its curve.
-    currentLevelB = ModuleSmoothing::flush (currentLevelB + (levelB * scale - currentLevelB) * smoothing.perBlock10ms);
+    currentLevelB = Smoothing::flush (currentLevelB + (levelB * scale - currentLevelB) * smoothing.perBlock10ms);
     if (controlB.hasConnections())
     {
         const float* g = curveB.data();

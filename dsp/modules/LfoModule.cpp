@@ -1,7 +1,7 @@
 #include "dsp/modules/LfoModule.h"
 
+#include "dsp/core/Smoothing.h"
 #include "dsp/modules/ModuleSampleRate.h"
-#include "dsp/modules/ModuleSmoothing.h"
 
 #include <algorithm>
 #include <atomic>
@@ -161,8 +161,8 @@ void LfoModule::reset()
 void LfoModule::updateCoefficients() noexcept
 {
     const double samplesPerMs = fs / 1000.0;
-    smoothing8ms = ModuleSmoothing::perSample (8.0, samplesPerMs);
-    blockSmoothing8ms = ModuleSmoothing::perBlock (8.0, samplesPerMs, blockSize);
+    smoothing8ms = Smoothing::onePole (8.0, samplesPerMs);
+    blockSmoothing8ms = Smoothing::onePole (8.0, samplesPerMs, blockSize);
     updateFade();
 }
 
@@ -616,7 +616,7 @@ void LfoModule::generateBlock() noexcept
     if (groupUsers[sumGroup] > 0)
     {
         const float target = static_cast<float> (sum);
-        float z = ModuleSmoothing::flush (smoothedSum);
+        float z = Smoothing::flush (smoothedSum);
         if (restart != 0)
             z = target;
         float* out = buffers[0].data();
@@ -625,7 +625,7 @@ void LfoModule::generateBlock() noexcept
             z += (target - z) * smoothing8ms;
             out[n] = z;
         }
-        smoothedSum = ModuleSmoothing::flush (z);
+        smoothedSum = Smoothing::flush (z);
     }
 
     // Fade-in, driven by the gate; the new level is used from the next block.
@@ -663,7 +663,7 @@ void LfoModule::generateBlock() noexcept
         if (blockCounter < std::numeric_limits<int32_t>::max())
             ++blockCounter;
         if (blockCounter > delayBlocks)
-            fade = ModuleSmoothing::flush (fade + (1.0f - fade) * fadeCoefficient);
+            fade = Smoothing::flush (fade + (1.0f - fade) * fadeCoefficient);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dsp/ParameterSmoother.h"
+#include "dsp/core/ParameterSmoother.h"
 #include "dsp/stk/Filter.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "dsp/stk/Effect.h"
 
-#include "dsp/DSPHost.h"
+#include "dsp/core/DSPHost.h"
 #include "dsp/stk/StkError.h"
 
 namespace stk

@@ -1,6 +1,6 @@
 #include "dsp/stk/Lexicon.h"
 
-#include "dsp/DSPHost.h"
+#include "dsp/core/DSPHost.h"
 
 #include <algorithm>
 #include <cmath>

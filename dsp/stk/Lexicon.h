@@ -1,8 +1,8 @@
 #pragma once
 
-#include "dsp/OnePoleHP.h"
-#include "dsp/OnePoleLP.h"
-#include "dsp/ParameterSmoother.h"
+#include "dsp/core/OnePoleHP.h"
+#include "dsp/core/OnePoleLP.h"
+#include "dsp/core/ParameterSmoother.h"
 #include "dsp/stk/DelayL.h"
 #include "dsp/stk/Effect.h"
 #include "dsp/stk/Noise.h"

@@ -1,6 +1,6 @@
 #include "dsp/stk/SineWave.h"
 
-#include "dsp/DSPHost.h"
+#include "dsp/core/DSPHost.h"
 
 #include <cmath>
 #include <mutex>

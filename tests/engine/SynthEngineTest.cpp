@@ -1,7 +1,7 @@
 #include "engine/SynthEngine.h"
 
-#include "engine/EngineSourceId.h"
 #include "engine/SynthEngineImpl.h"
+#include "engine/routing/EngineSourceId.h"
 #include "support/AllocationCounter.h"
 
 #include <atomic>

@@ -1,8 +1,8 @@
 #include "engine/Synth.h"
 
-#include "engine/EngineSourceId.h"
-#include "engine/MidiDecoder.h"
 #include "engine/SynthEngineImpl.h"
+#include "engine/midi/MidiDecoder.h"
+#include "engine/routing/EngineSourceId.h"
 #include "platform/WinRandom.h"
 #include "support/AllocationCounter.h"
 

@@ -108,7 +108,7 @@ TEST (ModRouteTable, RebuildingOrRefillingKeepsTheIterationOrder)
     EXPECT_EQ (table.getSources().size(), 10u);
 }
 
-TEST (ModIndexSpace, KeyMapsAgreeWithTheSynthsTargetKeys)
+TEST (ModKeyMaps, KeyMapsAgreeWithTheSynthsTargetKeys)
 {
     // The key of each ModTargetId as the voice layer documents it.
     const char* keyOfTargetId[] = {

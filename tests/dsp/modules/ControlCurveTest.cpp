@@ -1,14 +1,14 @@
 #include "dsp/modules/ControlCurve.h"
 
 #include "ModuleTestSource.h"
-#include "dsp/modules/ModuleSmoothing.h"
+#include "dsp/core/Smoothing.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 constexpr int blockLength = 44;
-const float c2ms = ModuleSmoothing::perSample (2.0, 44.1);
+const float c2ms = Smoothing::onePole (2.0, 44.1);
 
 struct RuleCase
 {

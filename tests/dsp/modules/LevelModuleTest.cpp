@@ -1,14 +1,14 @@
 #include "dsp/modules/LevelModule.h"
 
 #include "ModuleTestSource.h"
-#include "dsp/modules/ModuleSmoothing.h"
+#include "dsp/core/Smoothing.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 constexpr int blockLength = 44;
-const float blockC10 = ModuleSmoothing::perBlock (10.0, 44.1, blockLength);
+const float blockC10 = Smoothing::onePole (10.0, 44.1, blockLength);
 
 class LevelFixture : public ::testing::Test
 {
@@ -161,7 +161,7 @@ TEST_F (LevelFixture, FinalGainSmoothsPerSampleAndIsNotScaled)
     level.process();
     // Level A glides 1 -> 0.8 once per block; the final gain glides per sample from 1.
     const float a = 1.0f + (0.8f - 1.0f) * blockC10;
-    const float c10 = ModuleSmoothing::perSample (10.0, 44.1);
+    const float c10 = Smoothing::onePole (10.0, 44.1);
     EXPECT_NEAR (out->data[0], a * a * (1.0f + (0.5f - 1.0f) * c10), 1e-6f); // level B glides like A
     EXPECT_LT (out->data[43], out->data[0]);
     for (int b = 0; b < 200; ++b)

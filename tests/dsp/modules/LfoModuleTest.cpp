@@ -1,8 +1,8 @@
 #include "dsp/modules/LfoModule.h"
 
 #include "ModuleTestSource.h"
+#include "dsp/core/Smoothing.h"
 #include "dsp/modules/ModuleSampleRate.h"
-#include "dsp/modules/ModuleSmoothing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -243,7 +243,7 @@ TEST_F (LfoFixture, HeldGateFollowsEachBlockAndReleasedGateSmooths)
 
     gate.set (0.0f);
     lfo.process(); // gate drops: smoothing from the next block on
-    const float c8 = ModuleSmoothing::perSample (8.0, fs / 1000.0);
+    const float c8 = Smoothing::onePole (8.0, fs / 1000.0);
     blocksUntilSquare (1);
     EXPECT_NEAR (sum->data[0], -1.0f + 2.0f * c8, 1e-5);
     EXPECT_LT (sum->data[blockLength - 1], 0.0f); // still far from +1 after one block

@@ -1,5 +1,5 @@
-#include "dsp/DSPHost.h"
-#include "dsp/ParameterSmoother.h"
+#include "dsp/core/DSPHost.h"
+#include "dsp/core/ParameterSmoother.h"
 #include "dsp/stk/DelayL.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "dsp/stk/DelayL.h"
 
-#include "dsp/DSPHost.h"
+#include "dsp/core/DSPHost.h"
 #include "dsp/stk/StkError.h"
 
 #include <cmath>

@@ -1,3 +1,0 @@
-#include "dsp/VCFilter.h"
-
-#include "dsp/DSPHost.h"

@@ -1,0 +1,3 @@
+#include "dsp/filters/VCFilter.h"
+
+#include "dsp/core/DSPHost.h"

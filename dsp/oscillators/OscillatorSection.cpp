@@ -1,0 +1,276 @@
+#include "dsp/oscillators/OscillatorSection.h"
+
+#include "dsp/core/FastTanh.h"
+#include "platform/WinRandom.h"
+
+#include <algorithm>
+#include <cmath>
+
+OscillatorSection::OscillatorSection()
+    : oscillators{WTableOsc (&host), WTableOsc (&host), WTableOsc (&host), WTableOsc (&host)}
+{
+}
+
+void OscillatorSection::prepare (int rate)
+{
+    host.setSampleRate (rate);
+
+    // The first prepare in the process builds the shared bank; later ones only
+    // look it up.
+    if (bank == nullptr)
+        bank = &WavetableBank::getShared();
+
+    // The same four objects are reused, reset to what new ones would be, so
+    // that a rate change on the audio thread allocates nothing.
+    for (auto& osc : oscillators)
+        osc.reset();
+    oscillators[sawtoothOsc].setWavetable (bank->find (WavetableBank::sawtoothName));
+    // The square is the difference of two sawtooth reads.
+    if (bank->find (WavetableBank::squareName) != nullptr)
+        oscillators[squareOsc].setWavetable (bank->find (WavetableBank::sawtoothName));
+    oscillators[triangleOsc].setWavetable (bank->find (WavetableBank::triangleName));
+    oscillators[sineOsc].setWavetable (bank->find (WavetableBank::sineName));
+    oscillatorsReady = true;
+
+    sampleRate = static_cast<float> (rate);
+    inverseRate = 1.0f / sampleRate;
+    pitchDrift.setSampleRate (rate);
+    levelDrift.setSampleRate (rate);
+    // pull-back per second, step per sqrt(second), steps per second
+    pitchDrift.setParameters (0.6f, 6.0f, 6.0f);
+    levelDrift.setParameters (0.3f, 0.5f, 2.0f);
+}
+
+void OscillatorSection::processSample (float frequency, double& sawtooth, double& triangle, double& sine,
+                                       double& square) noexcept
+{
+    if (!oscillatorsReady)
+    {
+        sawtooth = lastSawtooth;
+        triangle = lastTriangle;
+        sine = lastSine;
+        square = lastSquare;
+        return;
+    }
+
+    // Written so that a NaN frequency plays at the lowest one too.
+    const float f = frequency >= minFrequency ? std::min (frequency, maxFrequency) : minFrequency;
+
+    const float pitchCents = pitchDrift.tick();
+    levelDrift.tick(); // kept running; its value is not used
+    const float working = driftOn ? f * std::exp2 ((pitchCents + noteOffset) / 1200.0f) : f;
+
+    const float increment = std::clamp (inverseRate * working, 0.0f, 1.0f);
+    for (auto& osc : oscillators)
+        osc.setIncrement (increment);
+
+    WTableOsc& master = oscillators[sineOsc];
+    const double p = master.getPhase();
+    oscillators[sawtoothOsc].setPhase (p);
+    oscillators[triangleOsc].setPhase (p);
+    oscillators[squareOsc].setPhase (p);
+
+    const float sawOut = oscillators[sawtoothOsc].tick();
+    const float triangleOut = oscillators[triangleOsc].tick();
+    // The table is -0.999 sin: this is a rising sine with softened tops.
+    const float sineOut = -FastTanh::tanh (1.2f * master.tick()) * sineGain;
+
+    // The square's first read is the sawtooth's whenever both read the same
+    // sub-table (always, unless a bank lacks the square).
+    WTableOsc& squareOscillator = oscillators[squareOsc];
+    squareOscillator.setSquareOffset (std::clamp (squareWidth, -1.0f, 1.0f));
+    const WTableOsc& saw = oscillators[sawtoothOsc];
+    const float squareOut = squareOscillator.getWavetable() == saw.getWavetable() &&
+                                    squareOscillator.selectSubTable() == saw.selectSubTable()
+                                ? squareOscillator.tickSquare (sawOut)
+                                : squareOscillator.tickSquare();
+
+    // Advance with a jitter of up to a quarter increment either way, smoothed
+    // at 0.1 Hz so that it is a slow pitch wander rather than noise.
+    double next = p + increment;
+    const float jitter =
+        static_cast<float> ((platform::rand() / static_cast<double> (platform::randMax) * 0.5 - 0.25) * increment);
+    const float smoothedJitter = master.getJitterSmoother().process (jitter);
+    next += smoothedJitter;
+    // next - floor(next); the phase stays below 2, so floor is rarely needed.
+    if (next >= 1.0 && next < 2.0)
+        next -= 1.0;
+    else if (!(next > 0.0 && next < 1.0))
+        next -= std::floor (next);
+    master.setPhase (next);
+    if (p > next)
+        cycleWrapped = true;
+
+    lastSawtooth = sawOut;
+    lastTriangle = triangleOut;
+    lastSine = sineOut;
+    lastSquare = squareOut;
+    sawtooth = sawOut;
+    triangle = triangleOut;
+    sine = sineOut;
+    square = squareOut;
+}
+
+void OscillatorSection::processChunk (float frequency, uint32_t waves, int n, double* sawtooth, double* triangle,
+                                      double* sine, double* square, bool* wrapped) noexcept
+{
+    // A drifting pitch moves the increment every sample, and an unprepared
+    // section only repeats its last outputs: both take the per-sample path.
+    if (!oscillatorsReady || driftOn)
+    {
+        double scratch[numOscillators]{};
+        for (int i = 0; i < n; ++i)
+        {
+            processSample (frequency, (waves & sawtoothWave) != 0 ? sawtooth[i] : scratch[0],
+                           (waves & triangleWave) != 0 ? triangle[i] : scratch[1],
+                           (waves & sineWave) != 0 ? sine[i] : scratch[2],
+                           (waves & squareWave) != 0 ? square[i] : scratch[3]);
+            const bool w = takeCycleWrapped();
+            if (wrapped != nullptr)
+                wrapped[i] = w;
+        }
+        return;
+    }
+
+    const float f = frequency >= minFrequency ? std::min (frequency, maxFrequency) : minFrequency;
+    const float increment = std::clamp (inverseRate * f, 0.0f, 1.0f);
+    // The same increment every sample: setting it once selects what n sets would.
+    for (auto& osc : oscillators)
+        osc.setIncrement (increment);
+    WTableOsc& master = oscillators[sineOsc];
+    WTableOsc& sawOscillator = oscillators[sawtoothOsc];
+    WTableOsc& triangleOscillator = oscillators[triangleOsc];
+    WTableOsc& squareOscillator = oscillators[squareOsc];
+    squareOscillator.setSquareOffset (std::clamp (squareWidth, -1.0f, 1.0f));
+    const bool squareFromSaw = squareOscillator.getWavetable() == sawOscillator.getWavetable() &&
+                               squareOscillator.selectSubTable() == sawOscillator.selectSubTable();
+    const bool needSaw = (waves & (sawtoothWave | squareWave)) != 0;
+    OnePoleLP& jitterSmoother = master.getJitterSmoother();
+
+    // Phases first (the jitter and drift run in the per-sample order, since
+    // they share generators with other sections), then each wanted wave.
+    constexpr int piece = 64;
+    double phases[piece];
+    float sawValues[piece];
+    for (int start = 0; start < n; start += piece)
+    {
+        const int m = std::min (piece, n - start);
+        int draws[piece];
+        platform::randFill (draws, m); // nothing else draws from it inside the loop
+        double p = master.getPhase();
+        for (int i = 0; i < m; ++i)
+        {
+            pitchDrift.tick(); // drift is off: its value is not used, but it keeps running
+            levelDrift.tick();
+            phases[i] = p;
+            double next = p + increment;
+            const float jitter =
+                static_cast<float> ((draws[i] / static_cast<double> (platform::randMax) * 0.5 - 0.25) * increment);
+            next += jitterSmoother.process (jitter);
+            if (next >= 1.0 && next < 2.0)
+                next -= 1.0;
+            else if (!(next > 0.0 && next < 1.0))
+                next -= std::floor (next);
+            const bool w = cycleWrapped || p > next;
+            cycleWrapped = false;
+            if (wrapped != nullptr)
+                wrapped[start + i] = w;
+            p = next;
+        }
+        const double finalPhase = p;
+
+        if (needSaw)
+        {
+            for (int i = 0; i < m; ++i)
+            {
+                sawOscillator.setPhase (phases[i]);
+                sawValues[i] = sawOscillator.tick();
+            }
+            lastSawtooth = sawValues[m - 1];
+            if ((waves & sawtoothWave) != 0)
+                for (int i = 0; i < m; ++i)
+                    sawtooth[start + i] = sawValues[i];
+        }
+        if ((waves & triangleWave) != 0)
+        {
+            for (int i = 0; i < m; ++i)
+            {
+                triangleOscillator.setPhase (phases[i]);
+                triangle[start + i] = triangleOscillator.tick();
+            }
+            lastTriangle = static_cast<float> (triangle[start + m - 1]);
+        }
+        if ((waves & sineWave) != 0)
+        {
+            for (int i = 0; i < m; ++i)
+            {
+                master.setPhase (phases[i]);
+                sine[start + i] = -FastTanh::tanh (1.2f * master.tick()) * sineGain;
+            }
+            lastSine = static_cast<float> (sine[start + m - 1]);
+        }
+        if ((waves & squareWave) != 0)
+        {
+            for (int i = 0; i < m; ++i)
+            {
+                squareOscillator.setPhase (phases[i]);
+                square[start + i] =
+                    squareFromSaw ? squareOscillator.tickSquare (sawValues[i]) : squareOscillator.tickSquare();
+            }
+            lastSquare = static_cast<float> (square[start + m - 1]);
+        }
+
+        // Where n per-sample calls leave them: the followers at the last read
+        // phase, the master one step on.
+        sawOscillator.setPhase (phases[m - 1]);
+        triangleOscillator.setPhase (phases[m - 1]);
+        squareOscillator.setPhase (phases[m - 1]);
+        master.setPhase (finalPhase);
+    }
+}
+
+void OscillatorSection::resetPhases() noexcept
+{
+    for (auto& osc : oscillators)
+    {
+        osc.setPhase (0.0);
+        osc.setSquareOffset (0.0);
+    }
+}
+
+void OscillatorSection::setPhase (float v) noexcept
+{
+    const double phase = v > 0.0f ? std::min (v, 1.0f) : 0.0f;
+    for (auto& osc : oscillators)
+        osc.setPhase (phase);
+}
+
+void OscillatorSection::setVariant (int n) noexcept
+{
+    variant = n;
+    // The three oscillators of a voice differ slightly in sine level.
+    sineGain = n == 1 ? 1.0f : (n == 2 ? 1.005f : 1.001f);
+}
+
+void OscillatorSection::newNoteOffset() noexcept
+{
+    noteOffset = 2.0f * static_cast<float> (std::clamp (gaussian.next(), -3.0, 3.0)) * noteOffsetScale;
+}
+
+void OscillatorSection::updateRates() noexcept
+{
+    // Re-derives the drift generators' rate values from the prepared rate:
+    // the same numbers prepare set, so nothing audible changes.
+    if (sampleRate > 0.0f)
+    {
+        pitchDrift.setSampleRate (sampleRate);
+        levelDrift.setSampleRate (sampleRate);
+    }
+}
+
+const WTableOsc* OscillatorSection::getOscillator (int index) const noexcept
+{
+    if (!oscillatorsReady || index < 0 || index >= numOscillators)
+        return nullptr;
+    return &oscillators[static_cast<size_t> (index)];
+}

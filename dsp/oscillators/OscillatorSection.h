@@ -1,0 +1,111 @@
+#pragma once
+
+#include "dsp/core/DSPHost.h"
+#include "dsp/oscillators/DriftGenerator.h"
+#include "dsp/oscillators/GaussianSource.h"
+#include "dsp/oscillators/WTableOsc.h"
+#include "dsp/oscillators/WavetableBank.h"
+
+#include <array>
+#include <cstdint>
+#include <juce_core/juce_core.h>
+
+// The oscillator mode of a DSP unit: sawtooth, triangle, a soft-saturated
+// sine and a variable-width square, all in one phase that runs in the sine
+// oscillator with a little smoothed random jitter.
+//
+// prepare() runs on the preparing thread (also the audio thread when the
+// processor changes its oversampling), never while the section processes; it
+// does not allocate after the process's first call. Everything else is for the
+// audio thread.
+class OscillatorSection
+{
+public:
+    // Oscillator indices, in the order the section holds them.
+    static constexpr int sawtoothOsc = 0;
+    static constexpr int squareOsc = 1;
+    static constexpr int triangleOsc = 2;
+    static constexpr int sineOsc = 3;
+    static constexpr int numOscillators = 4;
+
+    static constexpr float minFrequency = 0.1f;     // Hz
+    static constexpr float maxFrequency = 16000.0f; // Hz
+
+    OscillatorSection();
+
+    // rate in Hz (the unit passes the processing rate truncated). Restarts the
+    // four oscillators at phase 0 with no jitter; binds them to the shared bank.
+    void prepare (int rate);
+
+    // One sample of the four waves at a frequency in Hz. Before the first
+    // prepare the outputs are the stored last outputs (0).
+    void processSample (float frequency, double& sawtooth, double& triangle, double& sine, double& square) noexcept;
+
+    // Bits of the waves processChunk is asked for.
+    static constexpr uint32_t sawtoothWave = 1u << sawtoothOsc;
+    static constexpr uint32_t squareWave = 1u << squareOsc;
+    static constexpr uint32_t triangleWave = 1u << triangleOsc;
+    static constexpr uint32_t sineWave = 1u << sineOsc;
+    static constexpr uint32_t allWaves = sawtoothWave | squareWave | triangleWave | sineWave;
+
+    // n samples at one frequency and width, exactly as n processSample calls
+    // each followed by takeCycleWrapped: phases, jitter, drift and every
+    // oscillator's state end the same. Only the waves in `waves` are written
+    // (the other arrays are left alone and may be null), so a caller that
+    // blends two shapes pays for two. wrapped[i] (null: not written) is what
+    // takeCycleWrapped would have returned after sample i.
+    void processChunk (float frequency, uint32_t waves, int n, double* sawtooth, double* triangle, double* sine,
+                       double* square, bool* wrapped) noexcept;
+
+    void resetPhases() noexcept;
+    void setPhase (float v) noexcept; // limited to 0..1, all four oscillators
+    void setVariant (int n) noexcept;
+    int getVariant() const noexcept { return variant; }
+    void newNoteOffset() noexcept;
+    void updateRates() noexcept;
+
+    void setSquareWidth (float w) noexcept { squareWidth = w; }
+    float getSquareWidth() const noexcept { return squareWidth; }
+
+    // Set whenever the master phase wraps; stays set until taken.
+    bool takeCycleWrapped() noexcept
+    {
+        const bool wrapped = cycleWrapped;
+        cycleWrapped = false;
+        return wrapped;
+    }
+    bool isCycleWrapped() const noexcept { return cycleWrapped; }
+
+    // Null before the first prepare.
+    const WTableOsc* getOscillator (int index) const noexcept;
+    const WavetableBank* getBank() const noexcept { return bank; }
+    float getNoteOffset() const noexcept { return noteOffset; }
+    const DSPHost& getHost() const noexcept { return host; }
+
+private:
+    float squareWidth = 0.1f;
+    bool cycleWrapped = false;
+    bool driftOn = false; // nothing switches the drift on yet
+    int variant = 0;
+    float sineGain = 1.001f;
+    float sampleRate = 0.0f;
+    float inverseRate = 0.0f;
+
+    // The host is declared before its clients so that it outlives them.
+    DSPHost host;
+    std::array<WTableOsc, numOscillators> oscillators;
+    bool oscillatorsReady = false;
+    const WavetableBank* bank = nullptr;
+
+    float lastSawtooth = 0.0f;
+    float lastSquare = 0.0f;
+    float lastTriangle = 0.0f;
+    float lastSine = 0.0f;
+
+    float noteOffset = 0.0f; // cents
+    juce::Random random;
+    DriftGenerator pitchDrift{random};
+    DriftGenerator levelDrift{random};
+    GaussianSource gaussian{random};
+    float noteOffsetScale = 1.0f;
+};
