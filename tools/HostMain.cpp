@@ -48,6 +48,7 @@ int main (int argc, char** argv)
             Report::error (error);
             return 1;
         }
+        Report::line ("own_display", display.isOwn());
     }
 
     // The message manager: VST3 plug-ins are made, and their state moved, on
