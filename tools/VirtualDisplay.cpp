@@ -12,6 +12,11 @@ namespace
 {
 // Xvfb reports its display number as soon as it accepts connections.
 constexpr int startTimeoutMs = 10000;
+// Display numbers tried, well above :0 (where JUCE connects when DISPLAY is
+// unset, so a tavro-host without a display would find ours and lose it when
+// we exit) and above where xvfb-run -a starts counting (99).
+constexpr int firstNumber = 400;
+constexpr int numbersToTry = 100;
 } // namespace
 
 juce::String VirtualDisplay::getName()
@@ -25,24 +30,39 @@ bool VirtualDisplay::startIfNoDisplay (juce::String& error)
     if (getName().isNotEmpty())
         return true;
 
+    for (int number = firstNumber; number < firstNumber + numbersToTry; ++number)
+    {
+        // A lock file names a display in use (or one that died without
+        // cleaning up); either way, not ours to take.
+        if (juce::File ("/tmp/.X" + juce::String (number) + "-lock").exists())
+            continue;
+        if (tryStart (number))
+        {
+            setenv ("DISPLAY", (":" + juce::String (number)).toRawUTF8(), 1);
+            return true;
+        }
+    }
+    error = "Xvfb did not start (is it installed? scripts/setup installs it)";
+    return false;
+}
+
+bool VirtualDisplay::tryStart (int number)
+{
     int reportPipe[2] = {};
     if (pipe (reportPipe) != 0)
-    {
-        error = "cannot make a pipe for Xvfb";
         return false;
-    }
 
+    const auto name = ":" + std::to_string (number);
     const auto fdText = std::to_string (reportPipe[1]);
     const auto screen = std::to_string (screenWidth) + "x" + std::to_string (screenHeight) + "x24";
-    const char* const arguments[] = {"Xvfb",         "-displayfd", fdText.c_str(), "-screen", "0",
-                                     screen.c_str(), "-nolisten",  "tcp",          nullptr};
+    const char* const arguments[] = {"Xvfb", name.c_str(),   "-displayfd", fdText.c_str(), "-screen",
+                                     "0",    screen.c_str(), "-nolisten",  "tcp",          nullptr};
 
     const pid_t child = fork();
     if (child < 0)
     {
         close (reportPipe[0]);
         close (reportPipe[1]);
-        error = "cannot start Xvfb";
         return false;
     }
     if (child == 0)
@@ -56,14 +76,14 @@ bool VirtualDisplay::startIfNoDisplay (juce::String& error)
         execvp (arguments[0], const_cast<char* const*> (arguments));
         _exit (127);
     }
-
-    pid = child;
     close (reportPipe[1]);
 
-    std::string number;
+    // The server writes its number once it takes connections, and exits
+    // without a word when the display is taken.
+    std::string reported;
     pollfd reader{reportPipe[0], POLLIN, 0};
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)startTimeoutMs;
-    while (number.find ('\n') == std::string::npos)
+    while (reported.find ('\n') == std::string::npos)
     {
         const int left = (int)(deadline - juce::Time::getMillisecondCounter());
         if (left <= 0 || poll (&reader, 1, left) <= 0)
@@ -72,18 +92,18 @@ bool VirtualDisplay::startIfNoDisplay (juce::String& error)
         const auto got = read (reportPipe[0], buffer, sizeof (buffer));
         if (got <= 0)
             break;
-        number.append (buffer, (size_t)got);
+        reported.append (buffer, (size_t)got);
     }
     close (reportPipe[0]);
 
-    const auto display = juce::String (number).trim();
-    if (display.isEmpty() || !display.containsOnly ("0123456789"))
+    if (juce::String (reported).trim() == juce::String (number))
     {
-        error = "Xvfb did not start (is it installed? scripts/setup installs it)";
-        return false;
+        pid = child;
+        return true;
     }
-    setenv ("DISPLAY", (":" + display).toRawUTF8(), 1);
-    return true;
+    kill (child, SIGTERM);
+    waitpid (child, nullptr, 0);
+    return false;
 }
 
 VirtualDisplay::~VirtualDisplay()

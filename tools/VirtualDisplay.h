@@ -17,8 +17,8 @@ public:
     static constexpr int screenWidth = 4096;
     static constexpr int screenHeight = 3072;
 
-    // Starts Xvfb on a free display number and points DISPLAY at it, unless
-    // DISPLAY is set already. False with a message when the server does not
+    // Starts Xvfb on a free display number (from :400 up) and points DISPLAY
+    // at it, unless DISPLAY is set already. False with a message when the server does not
     // come up.
     bool startIfNoDisplay (juce::String& error);
 
@@ -27,5 +27,7 @@ public:
     static juce::String getName();
 
 private:
+    bool tryStart (int number);
+
     int pid = -1;
 };
