@@ -56,7 +56,7 @@ namespace
 
     juce::String deletionDate()
     {
-        // Local time, no zone, as the trash specification of freedesktop.org asks.
+        // Local time, no zone, as freedesktop.org's trash format has it.
         return juce::Time::getCurrentTime().formatted ("%Y-%m-%dT%H:%M:%S");
     }
 
