@@ -85,9 +85,15 @@ target_include_directories(tavro_juce_headers SYSTEM INTERFACE
 target_compile_definitions(tavro_juce_headers INTERFACE
     $<TARGET_PROPERTY:tavro_juce,COMPILE_DEFINITIONS>)
 
-# Warnings for our own code.
+# Warnings for our own code, as errors unless TAVRO_WERROR is off (for a
+# compiler newer than the ones the code was cleaned with). JUCE's sources and
+# headers are compiled without them (-w above, SYSTEM includes).
+option(TAVRO_WERROR "Treat warnings in our own code as errors" ON)
 add_library(tavro_warnings INTERFACE)
 target_compile_options(tavro_warnings INTERFACE -Wall -Wextra)
+if(TAVRO_WERROR)
+    target_compile_options(tavro_warnings INTERFACE -Werror)
+endif()
 
 # A subsystem library: every .cpp under DIR, public include root at the project
 # root so that code includes "dsp/...", "engine/...". Further arguments are the

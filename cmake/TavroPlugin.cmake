@@ -52,3 +52,8 @@ else()
 endif()
 set(TAVRO_VST3_BUNDLE "${CMAKE_CURRENT_BINARY_DIR}/Tavro_artefacts/${TAVRO_VST3_CONFIG}/VST3/Tavro.vst3"
     CACHE INTERNAL "")
+
+# The factory is ours too. The rest of the plug-in's sources are our libraries'
+# (warned there) and JUCE's.
+set_source_files_properties(processor/PluginEntry.cpp PROPERTIES
+    COMPILE_OPTIONS "$<TARGET_PROPERTY:tavro_warnings,INTERFACE_COMPILE_OPTIONS>")

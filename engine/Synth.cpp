@@ -75,10 +75,6 @@ constexpr bool isUnitTarget (int t) noexcept
 {
     return (t >= 0 && t <= 22 && t != 3 && t != 7) || t == masterTuneTarget;
 }
-constexpr bool isUnitSource (int s) noexcept
-{
-    return s >= 5 && s <= 11;
-}
 
 // Engine ids of the fixed routes.
 constexpr int srcEg2 = 3, srcVco1 = 5, srcVco2 = 6, srcVco3 = 7, srcVco1Cycle = 8, srcVcf1 = 10, srcVcf2 = 11;

@@ -30,7 +30,7 @@ constexpr int firstNoiseInput = 361;
 constexpr int lastNoiseInput = 367;
 constexpr int firstFanOut = 368;
 constexpr int lastFanOut = 373;
-constexpr int lastInputPort = 373;
+constexpr int lastInputPort = lastFanOut; // the fan-outs close the range
 
 // LFO restart inputs (LFO input 3) of LFO1 and LFO2.
 constexpr int lfo1Restart = 296;

@@ -6,9 +6,10 @@
 #include <atomic>
 
 // The current plain value of every fixed parameter, one atomic per parameter,
-// in layout order. Written by the processor's parameter callback (message or
-// audio thread), read by the audio side, the editor's timers and the
-// tempo-synced rate texts (any host thread).
+// in layout order. Written by the processor for real changes only (its
+// parameter callback, on the message or audio thread, and the switch of
+// "VCA OUT"), never by a re-send; read by the audio side, the editor's timers
+// and the tempo-synced rate texts (any host thread).
 class ParameterValueMirror
 {
 public:

@@ -26,6 +26,17 @@ public:
             amounts[(size_t)amountIndex].store (true, std::memory_order_release);
     }
 
+    // Every group the audio thread applies and every amount: a host
+    // preparation sends everything again.
+    void markAll() noexcept
+    {
+        for (int g = 0; g < numDispatchGroups; ++g)
+            if (!isMirrorOnlyGroup (static_cast<DispatchGroup> (g)))
+                groups[(size_t)g].store (true, std::memory_order_release);
+        for (auto& amount : amounts)
+            amount.store (true, std::memory_order_release);
+    }
+
     bool takeGroup (DispatchGroup g) noexcept { return groups[(size_t)g].exchange (false, std::memory_order_acq_rel); }
 
     bool takeAmount (int amountIndex) noexcept

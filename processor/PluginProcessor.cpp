@@ -26,6 +26,12 @@ constexpr int routeFlagIndex (int sourceIndex, int targetIndex) noexcept
     return sourceIndex * numModTargetKeys + targetIndex;
 }
 
+// Equal bit patterns: a NaN from a host counts as unchanged.
+bool sameBits (float a, float b) noexcept
+{
+    return std::memcmp (&a, &b, sizeof (float)) == 0;
+}
+
 template <typename Sample> void clearChannelsFrom (juce::AudioBuffer<Sample>& buffer, int firstChannel) noexcept
 {
     for (int ch = firstChannel; ch < buffer.getNumChannels(); ++ch)
@@ -129,6 +135,10 @@ void PluginProcessor::buildParameterIndex()
         parameterIndexPlusOne.set (parameterIdList[i], i + 1);
         parameterValues[(size_t)i] = apvts.getRawParameterValue (parameterIdList[i]);
         seenValues[(size_t)i].store (parameterValues[(size_t)i]->load());
+        // From here on only real changes write the mirror: it starts on the
+        // tree's values (clamped, snapped), every knob switched on.
+        if (i < numFixedParameters)
+            parameterValueMirror.set (static_cast<FixedParameter> (i), parameterValues[(size_t)i]->load());
     }
 
     // Amount parameters follow the fixed ones in route-table order.
@@ -207,8 +217,10 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     updateProcessingRate();
     startTimer (settingsTimerId, settingsTimerMs);
 
-    for (int i = 0; i < parameterIdList.size(); ++i)
-        parameterChanged (parameterIdList[i], parameterValues[(size_t)i]->load());
+    // Everything reaches the engine again at the new rate. Only marks: the
+    // mirror already holds every value, and rewriting it here could undo a
+    // change the host makes meanwhile on another thread.
+    pendingParameters.markAll();
 
     const int workChannels = std::max (1, mainBusChannelCount);
     if (doubleWorkBuffer.getNumChannels() != workChannels || doubleWorkBuffer.getNumSamples() != hostBlockSize)
@@ -382,8 +394,10 @@ void PluginProcessor::processSynthBlock (juce::AudioBuffer<double>& buffer, juce
             {
                 hostBpm = bpm;
                 synth.getEngine().setTempo (bpm);
+                // The groups that read the tempo; marked, not re-sent, so host
+                // automation of their switches arriving meanwhile is kept.
                 for (const auto p : {FixedParameter::arpBpm, FixedParameter::lfo1Bpm, FixedParameter::lfo2Bpm})
-                    parameterChanged (Consts::parameterIds[(int)p], parameterValueMirror.get (p));
+                    markForDispatch (p);
             }
         }
     }
@@ -526,8 +540,8 @@ void PluginProcessor::parameterChanged (const juce::String& parameterId, float n
     if (index == (int)FixedParameter::vcaOut)
         newValue = parameterValues[(size_t)index]->load();
 
-    // Only a real change marks the preset modified; the re-sends of
-    // prepareToPlay and of a tempo change carry the value already seen.
+    // Only a real change marks the preset modified, not a value already seen
+    // (the editor's re-send of "VCA OUT").
     const float previous = seenValues[(size_t)index].exchange (newValue);
     if (previous != newValue && presetTimerRunning.load (std::memory_order_acquire))
         parameterTouched.store (true, std::memory_order_release);
@@ -543,21 +557,46 @@ void PluginProcessor::parameterChanged (const juce::String& parameterId, float n
     if (group == DispatchGroup::none)
         return; // InfoDump
 
-    float stored = newValue;
     if (p == FixedParameter::vcaOut)
-    {
-        // While off the level is unity; switched back on it returns to the
-        // parameter's own value (the tree's, not the 0 dB the mirror held).
-        stored = isParameterActive (p) ? newValue : 0.0f;
-    }
-    parameterValueMirror.set (p, stored);
+        publishVcaOut();
+    else
+        parameterValueMirror.set (p, newValue);
 
     if (p == FixedParameter::oversampling)
         needsReprepare.store (true, std::memory_order_release);
 
+    markForDispatch (p);
+}
+
+void PluginProcessor::markForDispatch (FixedParameter p) noexcept
+{
+    const auto group = dispatchGroupOf (p);
     if (!isMirrorOnlyGroup (group))
         pendingParameters.markGroup (group);
     pendingParameters.markGroup (secondaryDispatchGroupOf (p));
+}
+
+void PluginProcessor::publishVcaOut() noexcept
+{
+    // While off the level is unity; switched back on it returns to the
+    // parameter's own value (the tree's, not the 0 dB the mirror held).
+    // The host's thread (after a change) and the editor's (after a switch)
+    // both write this slot from the two sources. Each re-reads them after its
+    // store and stores again if either moved, so the slot ends on the latest
+    // pair in any interleaving; sequentially consistent, so a source changed
+    // before the other side's store is seen. A retry means the other side has
+    // just changed a source: lock-free.
+    auto& tree = *parameterValues[(size_t)FixedParameter::vcaOut];
+    auto& enabled = parameterEnabled[(size_t)switchableKnobIndex (FixedParameter::vcaOut)];
+    auto& slot = parameterValueMirror[FixedParameter::vcaOut];
+    for (;;)
+    {
+        const float value = tree.load();
+        const bool on = enabled.load();
+        slot.store (on ? value : 0.0f);
+        if (sameBits (tree.load(), value) && enabled.load() == on)
+            return;
+    }
 }
 
 void PluginProcessor::applyPendingParameters() noexcept
@@ -868,8 +907,13 @@ void PluginProcessor::setParameterActive (FixedParameter p, bool active)
     auto* flag = parameterActive (p);
     if (flag == nullptr)
         return;
-    flag->store (active, std::memory_order_release);
-    parameterChanged (Consts::parameterIds[(int)p], parameterValueMirror.get (p));
+    flag->store (active);
+    // The knob's value has not changed: its mirror stays as the parameter
+    // callback left it (a re-send of it could undo host automation arriving
+    // meanwhile), only "VCA OUT" shows the switch in its mirror.
+    if (p == FixedParameter::vcaOut)
+        publishVcaOut();
+    markForDispatch (p);
 }
 
 float PluginProcessor::engineValue (FixedParameter p) const noexcept

@@ -93,7 +93,8 @@ public:
     // Knob switch-off (editor): the flag of a switchable knob, null for others.
     std::atomic<bool>* parameterActive (FixedParameter p) noexcept;
     bool isParameterActive (FixedParameter p) const noexcept;
-    // Flips the flag and re-sends the knob, so its group picks up the change.
+    // Flips the flag and marks the knob's group, so the next block gives the
+    // engine the knob's value or its off value. Any thread.
     void setParameterActive (FixedParameter p, bool active);
 
     // The value the engine is to get for a fixed parameter now: the tree's raw
@@ -208,6 +209,10 @@ private:
     void processSynthBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, int midiOffset) noexcept;
     void clearUnusedOutputs (juce::AudioBuffer<float>& buffer) noexcept;
     void clearUnusedOutputs (juce::AudioBuffer<double>& buffer) noexcept;
+    // Marks what a fixed parameter's value reaches, for the next block. Any thread.
+    void markForDispatch (FixedParameter p) noexcept;
+    // The mirror of "VCA OUT" from its value and its switch. Any thread.
+    void publishVcaOut() noexcept;
     void applyGroup (DispatchGroup group) noexcept;
     void applyArpeggiator() noexcept;
     void applyLfo (int lfo) noexcept;
@@ -246,6 +251,8 @@ private:
     juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState apvts;
     DSPUnit plateUnit{DSPUnit::effectMode}; // the output effect
+    // Knob switches: setParameterActive (editor, any thread) -> dispatch and
+    // the mirror of "VCA OUT" (audio thread, parameter callback).
     std::array<std::atomic<bool>, switchableKnobs.size()> parameterEnabled;
     juce::AudioBuffer<double> doubleWorkBuffer;
 
@@ -272,8 +279,8 @@ private:
     std::array<juce::String, numModSourceKeys> sourceIds;         // "src" values
     std::array<juce::Identifier, numModTargetKeys> connectionIds; // "con_" + target
 
-    // Last value each parameter was given to the callback: only a real change
-    // marks the preset modified (re-sends of prepare and tempo do not).
+    // Last value each parameter was given to the callback (any thread): only a
+    // real change marks the preset modified.
     std::array<std::atomic<float>, numParameters> seenValues;
 
     PendingParameters pendingParameters;

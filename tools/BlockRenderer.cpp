@@ -1,5 +1,7 @@
 #include "tools/BlockRenderer.h"
 
+#include "tools/LatencyWait.h"
+
 #include <algorithm>
 
 BlockRenderer::BlockRenderer (juce::AudioPluginInstance& plugin, double sampleRate, int maxBlock,
@@ -20,11 +22,10 @@ BlockRenderer::BlockRenderer (juce::AudioPluginInstance& plugin, double sampleRa
 
 void BlockRenderer::prepareAgain()
 {
-    // A VST3 processor hears of parameter changes with the next block; a plug-in
-    // may report the new latency later from its own message thread (Tavro's
-    // settings timer runs every 250 ms), so give it that long before asking.
+    // A VST3 processor hears of parameter changes with the next block, and may
+    // report the new latency later still; the preparation reads it.
     processSilentBlock();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
+    LatencyWait::untilSettled (instance);
     instance.releaseResources();
     instance.prepareToPlay (rate, blockSize);
 }

@@ -23,7 +23,8 @@ public:
     void processSilentBlock();
 
     // Prepares the plug-in again, as a host does once it has restored the
-    // settings (a setting such as oversampling changes the latency).
+    // settings (a setting such as oversampling changes the latency), after
+    // waiting for the plug-in to report that latency.
     void prepareAgain();
 
 private:

@@ -1,6 +1,7 @@
 #include "tools/InfoCommand.h"
 
 #include "tools/CommandLine.h"
+#include "tools/LatencyWait.h"
 #include "tools/ParameterTable.h"
 #include "tools/PluginLoader.h"
 #include "tools/Report.h"
@@ -86,9 +87,10 @@ int InfoCommand::run (const juce::StringArray& arguments)
     reportBuses (*instance, true);
     reportBuses (*instance, false);
 
-    // Latency is only meaningful once the plug-in knows its rate.
+    // Latency is only meaningful once the plug-in knows its rate, and may be
+    // reported a little after the preparation.
     instance->prepareToPlay (probeRate, probeBlock);
-    Report::line ("latency_samples", instance->getLatencySamples());
+    Report::line ("latency_samples", LatencyWait::untilSettled (*instance));
     instance->releaseResources();
 
     ParameterTable table (*instance);

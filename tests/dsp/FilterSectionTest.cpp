@@ -243,15 +243,18 @@ TEST (FilterSection, ModelSelection)
     const Case cases[] = {{0, typeid (TransistorLadder)}, {1, typeid (DiodeLadder)},     {2, typeid (OTACascade)},
                           {3, typeid (SVFilter)},         {4, typeid (SallenKeyFilter)}, {7, typeid (TransistorLadder)},
                           {-1, typeid (TransistorLadder)}};
+    // Through a reference: typeid then names the dynamic type without a call inside it.
     FilterSection fresh;
-    EXPECT_EQ (typeid (fresh.getBlock().getActiveModel()), typeid (TransistorLadder));
+    const VCFilter& first = fresh.getBlock().getActiveModel();
+    EXPECT_EQ (typeid (first), typeid (TransistorLadder));
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "model " << c.requested);
         FilterSection section;
         section.setFilterModel (3);
         section.setFilterModel (c.requested);
-        EXPECT_EQ (typeid (section.getBlock().getActiveModel()), c.type);
+        const VCFilter& model = section.getBlock().getActiveModel();
+        EXPECT_EQ (typeid (model), c.type);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "integration/HostRun.h"
+#include "integration/ScopedGlobalSettings.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -56,10 +57,29 @@ TEST_F (HostInfo, HasOneStereoOutputBusNamedOutputAndNoInput)
     EXPECT_EQ (info->get ("output_bus_0_accepts"), "Mono, Stereo");
 }
 
-TEST_F (HostInfo, ReportsLatency)
+TEST_F (HostInfo, ReportsNoLatencyAtTheDefaultSettings)
 {
+    // Oversampling is off by default (the switch and the per-user force mode),
+    // and nothing else in the plug-in delays its output.
     ASSERT_TRUE (info->has ("latency_samples"));
-    EXPECT_GE (info->getNumber ("latency_samples"), 0.0);
+    EXPECT_EQ (info->get ("latency_samples"), "0");
+}
+
+// The plug-in reports a latency from its settings timer, a moment after it is
+// prepared; info reports it only once that has arrived, and a render agrees.
+TEST (HostInfoLatency, ForcedOversamplingShowsTheSameLatencyAsARender)
+{
+    const ScopedGlobalSettings forced ("force_os_mode", "1");
+    ASSERT_TRUE (forced.written());
+
+    const auto info = HostRun::onBundle ("info");
+    ASSERT_EQ (info.exitCode(), 0) << info.output();
+    juce::TemporaryFile out (".wav");
+    const auto render = HostRun::onBundle ("render", {"--seconds", "0.1", "--out", out.getFile().getFullPathName()});
+    ASSERT_EQ (render.exitCode(), 0) << render.output();
+
+    EXPECT_GT (render.getNumber ("latency_samples"), 0.0) << render.output();
+    EXPECT_EQ (info.getNumber ("latency_samples"), render.getNumber ("latency_samples"));
 }
 
 TEST_F (HostInfo, ListsEveryParameterOnceWithoutTheMidiControllerStandIns)

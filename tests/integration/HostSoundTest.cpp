@@ -1,4 +1,5 @@
 #include "integration/HostRun.h"
+#include "integration/ScopedGlobalSettings.h"
 #include "support/SpectrumAnalyser.h"
 
 #include <gtest/gtest.h>
@@ -87,11 +88,8 @@ TEST (HostSound, OversamplingReportsTheResamplersLatency)
     EXPECT_GT (latency2x, 0.0);
 
     // The factor comes from the per-user settings file (HOME is this test's own).
-    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                              .getChildFile ("Orvane Labs/TAVRO/TAVRO_Globals.settings");
-    ASSERT_TRUE (settings.getParentDirectory().createDirectory().wasOk());
-    ASSERT_TRUE (settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE "
-                                           "name=\"os_factor\" val=\"4.0\"/>\n</PROPERTIES>\n"));
+    const ScopedGlobalSettings settings ("os_factor", "4.0");
+    ASSERT_TRUE (settings.written());
     const auto four = render ({"--seconds", "0.1", "--set", "Oversampling=1"});
     ASSERT_EQ (four.run.exitCode(), 0) << four.run.output();
     EXPECT_GT (four.run.getNumber ("latency_samples"), latency2x);

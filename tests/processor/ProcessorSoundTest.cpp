@@ -595,7 +595,11 @@ double vibratoSemitones (const std::vector<double>& x, size_t from)
                 best = b;
         const double a = spectrum.getMagnitude (best - 1), c = spectrum.getMagnitude (best),
                      d = spectrum.getMagnitude (best + 1);
-        const double offset = 0.5 * (a - d) / (a - 2.0 * c + d);
+        // A pitch swept past the band's edge leaves its largest bin on the
+        // edge without a peak there: the parabola through it would point
+        // anywhere (even below 0 Hz), so the edge bin itself is taken.
+        const bool isPeak = c >= a && c >= d && a - 2.0 * c + d < 0.0;
+        const double offset = isPeak ? 0.5 * (a - d) / (a - 2.0 * c + d) : 0.0;
         const double hz = (best + offset) * spectrum.getBinHz();
         low = std::min (low, hz);
         high = std::max (high, hz);

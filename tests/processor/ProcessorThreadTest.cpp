@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <thread>
+#include <utility>
 
 using namespace ProcessorTestSupport;
 
@@ -245,4 +246,242 @@ TEST_F (ProcessorThreadTest, HostAutomationAndEditorEditsAtOnceKeepStateConsiste
         const float v = p.getMirror().get (f);
         EXPECT_TRUE (std::isfinite (v) && v >= range.start && v <= range.end) << idOf (f) << " = " << v;
     }
+}
+
+//==============================================================================
+// The processor re-sends some parameters by itself: the tempo-synced groups on
+// every tempo change, a knob when it is switched on or off, everything when the
+// host prepares. Host automation of the same parameter may arrive at any
+// moment of such a re-send and must never be undone by it.
+namespace
+{
+// A host whose automation of one parameter lands at the worst moment: inside
+// a callback the host did not cause, after its caller read the value it
+// passes and before the processor stores it. A change no such callback meets
+// lands when the test asks.
+class InterleavingProcessor : public PluginProcessor
+{
+public:
+    void armHostChange (FixedParameter p, float normalisedValue)
+    {
+        armed = p;
+        armedValue = normalisedValue;
+    }
+
+    void landArmedChange()
+    {
+        if (armed == FixedParameter::none)
+            return;
+        const auto p = std::exchange (armed, FixedParameter::none);
+        hostWriting = true;
+        getValueTreeState().getParameter (idOf (p))->setValueNotifyingHost (armedValue);
+        hostWriting = false;
+    }
+
+    void parameterChanged (const juce::String& parameterId, float newValue) override
+    {
+        if (!hostWriting && armed != FixedParameter::none && parameterId == idOf (armed))
+            landArmedChange();
+        PluginProcessor::parameterChanged (parameterId, newValue);
+    }
+
+private:
+    FixedParameter armed = FixedParameter::none;
+    float armedValue = 0.0f;
+    bool hostWriting = false;
+};
+
+void runBlock (PluginProcessor& p, int samples)
+{
+    juce::AudioBuffer<double> buffer (2, samples);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+}
+
+// The value the engine is to get: the knob's off value while it is off.
+float expectedEngineValue (PluginProcessor& p, FixedParameter f)
+{
+    const int k = switchableKnobIndex (f);
+    return p.isParameterActive (f) || k < 0 ? valueOf (p, idOf (f)) : switchableKnobs[(size_t)k].offValue;
+}
+
+// "VCA OUT" alone keeps unity in its mirror while off.
+float expectedMirrorValue (PluginProcessor& p, FixedParameter f)
+{
+    return f == FixedParameter::vcaOut && !p.isParameterActive (f) ? 0.0f : valueOf (p, idOf (f));
+}
+} // namespace
+
+TEST_F (ProcessorThreadTest, HostAutomationInsideAReSendIsKept)
+{
+    enum class ReSend
+    {
+        tempoChange,
+        knobOff,
+        knobOn,
+        hostPreparation
+    };
+    struct Case
+    {
+        ReSend reSend;
+        FixedParameter parameter;
+    };
+    const Case cases[] = {
+        {ReSend::tempoChange, FixedParameter::arpBpm},       {ReSend::tempoChange, FixedParameter::lfo1Bpm},
+        {ReSend::tempoChange, FixedParameter::lfo2Bpm},      {ReSend::knobOff, FixedParameter::vco1Gain},
+        {ReSend::knobOff, FixedParameter::lfo2Depth},        {ReSend::knobOn, FixedParameter::noiseLevel},
+        {ReSend::knobOn, FixedParameter::vcf1Eg2Amt},        {ReSend::hostPreparation, FixedParameter::arpBpm},
+        {ReSend::hostPreparation, FixedParameter::vcf1Freq},
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << idOf (c.parameter) << " re-send " << (int)c.reSend);
+        InterleavingProcessor p;
+        TestPlayHead head;
+        head.playing = true;
+        head.bpm = 120.0;
+        p.setPlayHead (&head);
+        p.prepareToPlay (48000.0, 64);
+        p.startPresetModifiedTimer();
+        if (c.reSend == ReSend::knobOn)
+            p.setParameterActive (c.parameter, false);
+        runBlock (p, 64);
+
+        auto* parameter = parameterOf (p, idOf (c.parameter));
+        const float before = parameter->getValue();
+        const float hostValue = before < 0.5f ? 1.0f : 0.0f;
+        p.parameterTouched.store (false);
+
+        p.armHostChange (c.parameter, hostValue);
+        switch (c.reSend)
+        {
+            case ReSend::tempoChange:
+                head.bpm = 133.0;
+                runBlock (p, 64);
+                break;
+            case ReSend::knobOff:
+                p.setParameterActive (c.parameter, false);
+                break;
+            case ReSend::knobOn:
+                p.setParameterActive (c.parameter, true);
+                break;
+            case ReSend::hostPreparation:
+                p.prepareToPlay (48000.0, 64);
+                break;
+        }
+        p.landArmedChange();
+        runBlock (p, 64);
+
+        ASSERT_EQ (parameter->getValue(), hostValue);
+        EXPECT_EQ (p.getMirror().get (c.parameter), valueOf (p, idOf (c.parameter)));
+        EXPECT_EQ (p.engineValue (c.parameter), expectedEngineValue (p, c.parameter));
+        EXPECT_FALSE (p.isGroupPending (dispatchGroupOf (c.parameter)));
+        EXPECT_TRUE (p.parameterTouched.load());
+
+        // The host going back is a change too: the processor's idea of the
+        // last value seen is the host's, not the re-sent one.
+        p.parameterTouched.store (false);
+        parameter->setValueNotifyingHost (before);
+        EXPECT_TRUE (p.parameterTouched.load()) << "return to the earlier value not noticed";
+        EXPECT_EQ (p.getMirror().get (c.parameter), valueOf (p, idOf (c.parameter)));
+        p.setPlayHead (nullptr);
+    }
+}
+
+TEST_F (ProcessorThreadTest, HostAutomationDuringTempoRampAndKnobSwitchingIsKept)
+{
+    // What the processor re-sends on its own: the tempo-synced switches (and
+    // so their groups) on each tempo change, each switchable knob on a switch.
+    constexpr FixedParameter automated[] = {
+        FixedParameter::arpBpm,   FixedParameter::lfo1Bpm,   FixedParameter::lfo2Bpm,    FixedParameter::vco1Gain,
+        FixedParameter::lfo2Rate, FixedParameter::lfo2Depth, FixedParameter::noiseLevel, FixedParameter::vcaOut,
+    };
+    constexpr FixedParameter switched[] = {FixedParameter::vco1Gain, FixedParameter::lfo2Depth,
+                                           FixedParameter::noiseLevel, FixedParameter::vcaOut};
+    constexpr size_t numAutomated = std::size (automated);
+    constexpr int rounds = 200;
+    constexpr int hostWritesPerRound = 48;
+    constexpr int smallBlock = 16; // many blocks, so many re-sends, per host write
+
+    PluginProcessor p;
+    TestPlayHead head;
+    head.playing = true;
+    head.bpm = 120.0;
+    p.setPlayHead (&head);
+    p.prepareToPlay (48000.0, smallBlock);
+
+    std::vector<juce::RangedAudioParameter*> parameters;
+    for (const auto f : automated)
+        parameters.push_back (parameterOf (p, idOf (f)));
+
+    int mismatches = 0;
+    juce::String firstMismatch;
+    const auto check = [&] (bool ok, int round, FixedParameter f, const char* what, float got, float wanted)
+    {
+        if (ok)
+            return;
+        if (mismatches++ == 0)
+            firstMismatch << "round " << round << ": " << idOf (f) << " " << what << " " << got << ", host " << wanted;
+    };
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        std::atomic<bool> hostDone{false};
+        std::array<float, numAutomated> hostLast{};
+
+        // The host's automation lanes: the switches flip, the knobs ramp.
+        std::thread host (
+            [&]
+            {
+                for (int k = 0; k < hostWritesPerRound; ++k)
+                {
+                    const size_t i = (size_t)k % numAutomated;
+                    const int step = k / (int)numAutomated + round;
+                    const bool isSwitch = parameters[i]->getNumSteps() == 2;
+                    parameters[i]->setValueNotifyingHost (isSwitch ? (float)(step % 2)
+                                                                   : (float)((step * 7) % 16) / 15.0f);
+                }
+                for (size_t i = 0; i < numAutomated; ++i)
+                    hostLast[i] = valueOf (p, idOf (automated[i]));
+                hostDone.store (true);
+            });
+
+        // The audio thread: a tempo ramp and knobs switched while it plays.
+        std::thread audio (
+            [&]
+            {
+                juce::AudioBuffer<double> buffer (2, smallBlock);
+                juce::MidiBuffer midi;
+                for (int block = 0; !hostDone.load(); ++block)
+                {
+                    head.bpm = 90.0 + (block + round) % 60;
+                    const auto knob = switched[(size_t)block % std::size (switched)];
+                    p.setParameterActive (knob, (block / (int)std::size (switched) + round) % 3 != 0);
+                    p.processBlock (buffer, midi);
+                }
+            });
+
+        host.join();
+        audio.join();
+        runBlock (p, smallBlock);
+
+        for (size_t i = 0; i < numAutomated; ++i)
+        {
+            const auto f = automated[i];
+            check (valueOf (p, idOf (f)) == hostLast[i], round, f, "tree", valueOf (p, idOf (f)), hostLast[i]);
+            check (p.getMirror().get (f) == expectedMirrorValue (p, f), round, f, "mirror", p.getMirror().get (f),
+                   hostLast[i]);
+            check (p.engineValue (f) == expectedEngineValue (p, f), round, f, "engine value", p.engineValue (f),
+                   hostLast[i]);
+        }
+
+        // What the engine itself holds for one of them: VCO1's gain, off or on.
+        const float dB = expectedEngineValue (p, FixedParameter::vco1Gain);
+        const float gain = p.getSynth().getOscillator (0, 0).getGain();
+        const float wanted = (float)std::pow (10.0, (double)dB / 20.0);
+        check (gain == wanted, round, FixedParameter::vco1Gain, "engine gain", gain, wanted);
+    }
+    EXPECT_EQ (mismatches, 0) << firstMismatch;
+    p.setPlayHead (nullptr);
 }
