@@ -1,5 +1,8 @@
 #include "tools/ParameterTable.h"
 
+#include "tools/CommandLine.h"
+#include "tools/Report.h"
+
 #include <cmath>
 
 ParameterTable::ParameterTable (juce::AudioPluginInstance& instance) : bypass (instance.getBypassParameter())
@@ -74,4 +77,41 @@ float ParameterTable::nonDefaultValue (const juce::AudioProcessorParameter& para
     // the default.
     const double shift = 0.25 + 0.5 * (double)(salt % 7) / 7.0;
     return (float)std::fmod ((double)defaultValue + shift, 1.0);
+}
+
+bool ParameterTable::applySettings (const juce::StringArray& settings, bool asText, juce::String& error) const
+{
+    for (auto& setting : settings)
+    {
+        if (!setting.containsChar ('='))
+        {
+            error = "--set wants id=value, not \"" + setting + "\"";
+            return false;
+        }
+        const auto key = setting.upToFirstOccurrenceOf ("=", false, false).trim();
+        const auto text = setting.fromFirstOccurrenceOf ("=", false, false).trim();
+
+        auto* parameter = find (key);
+        if (parameter == nullptr)
+        {
+            error = "no parameter \"" + key + "\"";
+            return false;
+        }
+
+        double value = 0.0;
+        if (asText)
+        {
+            value = parameter->getValueForText (text);
+        }
+        else if (!CommandLine::parseNumber (text, value) || value < 0.0 || value > 1.0)
+        {
+            error = "--set " + key + " wants a normalised value from 0 to 1, not \"" + text + "\"";
+            return false;
+        }
+
+        parameter->setValueNotifyingHost ((float)value);
+        Report::line ("set", parameter->getParameterID() + "\t" + parameter->getName (256) + "\t" +
+                                 juce::String (parameter->getValue(), 6) + "\t" + parameter->getCurrentValueAsText());
+    }
+    return true;
 }

@@ -22,6 +22,11 @@ public:
     // The host-side id that JUCE's VST3 wrapper gives a plug-in's string id.
     static juce::String hostIdForPluginId (const juce::String& pluginId);
 
+    // Applies each "id=value" of --set (normalised) or --set-text (the
+    // plug-in's own text) and reports what it set; false with a message at
+    // the first setting it cannot apply.
+    bool applySettings (const juce::StringArray& settings, bool asText, juce::String& error) const;
+
     static bool isMidiControllerStandIn (const juce::AudioPluginInstance::HostedParameter& parameter);
 
     // A normalised value other than the default: for a stepped parameter the

@@ -33,45 +33,6 @@ struct TimedEvent
     juce::MidiMessage message;
 };
 
-// Applies each "id=value" of --set (normalised) or --set-text (the
-// plug-in's own text) and reports what it set.
-bool applySettings (const ParameterTable& table, const juce::StringArray& settings, bool asText, juce::String& error)
-{
-    for (auto& setting : settings)
-    {
-        if (!setting.containsChar ('='))
-        {
-            error = "--set wants id=value, not \"" + setting + "\"";
-            return false;
-        }
-        const auto key = setting.upToFirstOccurrenceOf ("=", false, false).trim();
-        const auto text = setting.fromFirstOccurrenceOf ("=", false, false).trim();
-
-        auto* parameter = table.find (key);
-        if (parameter == nullptr)
-        {
-            error = "no parameter \"" + key + "\"";
-            return false;
-        }
-
-        double value = 0.0;
-        if (asText)
-        {
-            value = parameter->getValueForText (text);
-        }
-        else if (!CommandLine::parseNumber (text, value) || value < 0.0 || value > 1.0)
-        {
-            error = "--set " + key + " wants a normalised value from 0 to 1, not \"" + text + "\"";
-            return false;
-        }
-
-        parameter->setValueNotifyingHost ((float)value);
-        Report::line ("set", parameter->getParameterID() + "\t" + parameter->getName (256) + "\t" +
-                                 juce::String (parameter->getValue(), 6) + "\t" + parameter->getCurrentValueAsText());
-    }
-    return true;
-}
-
 bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bits,
                juce::String& error)
 {
@@ -208,8 +169,8 @@ int RenderCommand::run (const juce::StringArray& arguments)
     BlockRenderer renderer (*instance, sampleRate, blockSize, options.has ("double"));
 
     ParameterTable table (*instance);
-    if (!applySettings (table, options.getValues ("set"), false, error) ||
-        !applySettings (table, options.getValues ("set-text"), true, error))
+    if (!table.applySettings (options.getValues ("set"), false, error) ||
+        !table.applySettings (options.getValues ("set-text"), true, error))
     {
         Report::error (error);
         return 2;

@@ -11,6 +11,8 @@ TEST (HostErrors, FailWithAnExitCodeAndAMessage)
     ASSERT_TRUE (notMidi.getFile().replaceWithText ("not MIDI either"));
     juce::TemporaryFile out (".wav");
     const auto outPath = out.getFile().getFullPathName();
+    juce::TemporaryFile png (".png");
+    const auto pngPath = png.getFile().getFullPathName();
     const auto bundle = HostRun::bundlePath();
 
     const struct
@@ -41,16 +43,31 @@ TEST (HostErrors, FailWithAnExitCodeAndAMessage)
          1},
         {"unwritable WAV", {"render", bundle, "--seconds", "0.1", "--out", "/proc/tavro/out.wav"}, 1},
         {"state without bundle", {"state"}, 2},
+        {"snapshot without --out", {"snapshot", bundle}, 2},
+        {"size without height", {"snapshot", bundle, "--size", "1200x", "--out", pngPath}, 2},
+        {"size that is no number", {"snapshot", bundle, "--size", "wide", "--out", pngPath}, 2},
+        {"size too small", {"snapshot", bundle, "--size", "8x8", "--out", pngPath}, 2},
+        {"size beyond the screen", {"snapshot", bundle, "--size", "99999x100", "--out", pngPath}, 2},
+        {"snapshot of an unknown parameter",
+         {"snapshot", bundle, "--set", "no such parameter=0.5", "--out", pngPath},
+         2},
+        {"missing state file", {"snapshot", bundle, "--state", "/nonexistent/state.bin", "--out", pngPath}, 1},
+        {"snapshot of a file that is no bundle",
+         {"snapshot", notABundle.getFile().getFullPathName(), "--out", pngPath},
+         1},
+        {"unwritable PNG", {"snapshot", bundle, "--out", "/proc/tavro/out.png"}, 1},
     };
 
     for (auto& c : cases)
     {
         out.getFile().deleteFile();
+        png.getFile().deleteFile();
         const auto run = HostRun::withArguments (c.arguments);
         ASSERT_TRUE (run.started());
         EXPECT_EQ (run.exitCode(), c.exitCode) << c.what << "\n" << run.output();
         EXPECT_TRUE (run.output().contains ("error: ")) << c.what << "\n" << run.output();
         EXPECT_FALSE (out.getFile().exists()) << c.what << " left a WAV behind";
+        EXPECT_FALSE (png.getFile().exists()) << c.what << " left a PNG behind";
     }
 }
 
