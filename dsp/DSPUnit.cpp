@@ -147,3 +147,14 @@ void DSPUnit::reserveEffect (double largestRate)
     if (effect != nullptr)
         effect->reserve (largestRate);
 }
+
+uint32_t DSPUnit::getPendingEffectWarnings() const noexcept
+{
+    return effect != nullptr ? effect->getHost().getPendingWarnings() : 0;
+}
+
+void DSPUnit::reportEffectWarnings()
+{
+    if (effect != nullptr)
+        effect->getHost().reportWarnings();
+}

@@ -71,6 +71,10 @@ public:
     // Allocates up front what preparations up to this rate (Hz) need, so that a
     // later oversampling change only re-initialises.
     void reserveEffect (double largestRate);
+    // The effect's warnings raised while it ran and not reported yet (any
+    // thread), and their report: prints and clears them, off the audio thread.
+    uint32_t getPendingEffectWarnings() const noexcept;
+    void reportEffectWarnings();
 
     // The sections, for tests and displays; null outside their mode.
     const OscillatorSection* getOscillatorSection() const noexcept { return oscillator.get(); }

@@ -227,6 +227,9 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     if (doubleWorkBuffer.getNumChannels() != workChannels || doubleWorkBuffer.getNumSamples() != hostBlockSize)
         doubleWorkBuffer.setSize (workChannels, hostBlockSize);
 
+    // Not the audio thread: what the plate's preparation (or the blocks since
+    // the last report) warned of is printed here.
+    plateUnit.reportEffectWarnings();
     prepared.store (true, std::memory_order_release);
 }
 
@@ -972,6 +975,8 @@ void PluginProcessor::timerCallback (int timerId)
         }
         if (hostRefreshPending.exchange (false, std::memory_order_acq_rel))
             publishLatency();
+        // The audio thread only counts the plate's warnings; they are printed here.
+        plateUnit.reportEffectWarnings();
     }
 }
 

@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
-EffectSection::EffectSection() : stageA (&host), stageB (&host), stageC (&host), plate (&host) {}
+EffectSection::EffectSection() : stageA (&host), stageB (&host), stageC (&host), plate (&host)
+{
+    // From here on the section runs on the audio thread (process, and prepare
+    // after a factor change): a line clamping there only counts its warning,
+    // and the owner prints the count from a thread that may write to a stream.
+    // Warnings of the construction above were printed at once.
+    host.setWarningsDeferred (true);
+}
 
 void EffectSection::reserve (double largestRate)
 {

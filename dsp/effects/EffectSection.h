@@ -33,6 +33,9 @@ public:
     void setPlateAmount (float amount) noexcept;
     float getPlateAmount() const noexcept { return plateAmount; }
 
+    // Its warnings are deferred (see the constructor): the owner reports them
+    // with getHost().reportWarnings(), off the audio thread.
+    DSPHost& getHost() noexcept { return host; }
     const DSPHost& getHost() const noexcept { return host; }
     const R_615& getStage (int index) const noexcept { return index == 0 ? stageA : (index == 1 ? stageB : stageC); }
     const R_618& getPlate() const noexcept { return plate; }

@@ -25,7 +25,7 @@ DelayL::DelayL (DSPHost* dspHost, double initialDelay, unsigned long maxDelay) :
     doNextOut = true;
 }
 
-void DelayL::setDelay (double d)
+void DelayL::setDelay (double d) noexcept
 {
     steadyTicks = 0;
     const size_t length = inputs.size();
@@ -37,13 +37,13 @@ void DelayL::setDelay (double d)
 
     if (d + 1.0 > lengthValue)
     {
-        host->handleError ("DelayL::setDelay: argument too big ... setting to maximum!", StkError::WARNING);
+        host->warn (DSPHost::Warning::delayTooBig);
         delay = static_cast<double> (length - 1);
         outPointer = inValue + 1.0;
     }
     else if (d < 0.0)
     {
-        host->handleError ("DelayL::setDelay: argument less than zero ... setting to zero!", StkError::WARNING);
+        host->warn (DSPHost::Warning::delayBelowZero);
         delay = 0.0;
         outPointer = inValue;
     }
@@ -111,7 +111,7 @@ size_t DelayL::ticksWithSameFraction (double d) const noexcept
     return room >= 1.0 ? static_cast<size_t> (room) : 0;
 }
 
-void DelayL::setTargetDelay (double d)
+void DelayL::setTargetDelay (double d) noexcept
 {
     targetDelay = d;
     steadyTicks = 0;
@@ -126,7 +126,7 @@ void DelayL::setMaximumDelay (unsigned long n)
 
     if (delay > static_cast<double> (n))
     {
-        host->handleError ("DelayL::setMaximumDelay too large.", StkError::WARNING);
+        host->warn (DSPHost::Warning::maximumDelayTooLarge);
         return;
     }
 

@@ -15,8 +15,10 @@ public:
     DelayL (DSPHost* dspHost, double delay = 0.0, unsigned long maxDelay = 4095);
     ~DelayL() override = default;
 
-    void setDelay (double d);
-    void setTargetDelay (double d);
+    // Clamps with a warning (counted only on a host that defers them: these
+    // run on the audio thread while the line ticks).
+    void setDelay (double d) noexcept;
+    void setTargetDelay (double d) noexcept;
     void setMaximumDelay (unsigned long n);
     void prepare (const juce::dsp::ProcessSpec& processSpec);
 
@@ -43,7 +45,7 @@ public:
         return inputs[static_cast<size_t> (tap)];
     }
 
-    double tick (double input)
+    double tick (double input) noexcept
     {
         if (smoothing)
         {

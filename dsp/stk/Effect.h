@@ -15,7 +15,7 @@ public:
     virtual void clear() = 0;
 
     // Clamped to 0..1 with a warning.
-    void setEffectMix (double mix);
+    void setEffectMix (double mix) noexcept;
     double getEffectMix() const noexcept { return effectMix; }
 
     double lastOut (unsigned channel = 0) const noexcept { return lastFrame[channel]; }

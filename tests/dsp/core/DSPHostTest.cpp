@@ -2,8 +2,10 @@
 
 #include "dsp/stk/DSPClient.h"
 #include "dsp/stk/StkError.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -129,3 +131,93 @@ INSTANTIATE_TEST_SUITE_P (Types, DSPHostErrors,
                                            ErrorCase{stk::StkError::FUNCTION_ARGUMENT, true, true, true},
                                            ErrorCase{stk::StkError::FUNCTION_ARGUMENT, false, true, false},
                                            ErrorCase{7, true, true, true}));
+
+//==============================================================================
+// Warnings: printed at once as handleError prints them, or, on a deferring
+// host, counted without allocating or printing and printed by the report.
+namespace
+{
+struct WarningCase
+{
+    DSPHost::Warning kind;
+    const char* text; // the words handleError has always printed
+};
+
+class DSPHostWarnings : public testing::TestWithParam<WarningCase>
+{
+};
+} // namespace
+
+TEST_P (DSPHostWarnings, PrintAtOnceOrCountForTheReport)
+{
+    const auto c = GetParam();
+    const std::string once = "\n" + std::string (c.text) + "\n\n";
+    EXPECT_STREQ (DSPHost::textOf (c.kind), c.text);
+
+    DSPHost direct;
+    testing::internal::CaptureStderr();
+    direct.warn (c.kind);
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), once);
+    EXPECT_EQ (direct.getPendingWarnings(), 0u);
+
+    DSPHost deferring;
+    deferring.setWarningsDeferred (true);
+    testing::internal::CaptureStderr();
+    long allocations = -1;
+    {
+        AllocationCounter counter;
+        for (int i = 0; i < 3; ++i)
+            deferring.warn (c.kind);
+        allocations = counter.getCount();
+    }
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (deferring.getPendingWarnings (c.kind), 3u);
+    EXPECT_EQ (deferring.getPendingWarnings(), 3u);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ (deferring.reportWarnings(), 3u);
+    deferring.warn (c.kind);
+    EXPECT_EQ (deferring.reportWarnings(), 1u);
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), "\n" + std::string (c.text) + " (3 times)\n\n" + once);
+    EXPECT_EQ (deferring.getPendingWarnings(), 0u);
+
+    // Switched off, a report still clears, silently.
+    deferring.showWarnings = false;
+    direct.showWarnings = false;
+    deferring.warn (c.kind);
+    testing::internal::CaptureStderr();
+    direct.warn (c.kind);
+    EXPECT_EQ (deferring.reportWarnings(), 1u);
+    EXPECT_EQ (testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ (deferring.getPendingWarnings(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Kinds, DSPHostWarnings,
+    testing::Values (
+        WarningCase{DSPHost::Warning::delayTooBig, "DelayL::setDelay: argument too big ... setting to maximum!"},
+        WarningCase{DSPHost::Warning::delayBelowZero, "DelayL::setDelay: argument less than zero ... setting to zero!"},
+        WarningCase{DSPHost::Warning::maximumDelayTooLarge, "DelayL::setMaximumDelay too large."},
+        WarningCase{DSPHost::Warning::mixBelowZero,
+                    "Effect::setEffectMix: mix parameter is less than zero ... setting to zero!"},
+        WarningCase{DSPHost::Warning::mixAboveOne,
+                    "Effect::setEffectMix: mix parameter is greater than 1.0 ... setting to one!"}));
+
+TEST (DSPHostWarnings, KindsAreCountedApart)
+{
+    DSPHost host;
+    host.setWarningsDeferred (true);
+    host.warn (DSPHost::Warning::delayTooBig);
+    host.warn (DSPHost::Warning::mixAboveOne);
+    host.warn (DSPHost::Warning::mixAboveOne);
+    EXPECT_EQ (host.getPendingWarnings (DSPHost::Warning::delayTooBig), 1u);
+    EXPECT_EQ (host.getPendingWarnings (DSPHost::Warning::delayBelowZero), 0u);
+    EXPECT_EQ (host.getPendingWarnings (DSPHost::Warning::mixAboveOne), 2u);
+
+    testing::internal::CaptureStderr();
+    host.reportWarnings();
+    EXPECT_EQ (testing::internal::GetCapturedStderr(),
+               "\nDelayL::setDelay: argument too big ... setting to maximum!\n\n"
+               "\nEffect::setEffectMix: mix parameter is greater than 1.0 ... setting to one! (2 times)\n\n");
+}

@@ -2,6 +2,7 @@
 
 #include "dsp/core/DSPHost.h"
 #include "dsp/stk/StkError.h"
+#include "support/AllocationCounter.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -50,7 +51,8 @@ struct SetDelayCase
 {
     double asked;
     double expected;
-    const char* warning; // nullptr: none
+    const char* warning;          // nullptr: none
+    DSPHost::Warning warningKind; // read only when there is a warning
 };
 
 class DelayLSetDelay : public testing::TestWithParam<SetDelayCase>
@@ -78,12 +80,51 @@ TEST_P (DelayLSetDelay, ClampsWithItsWarning)
     EXPECT_EQ (out[static_cast<size_t> (c.expected)], 1.0);
 }
 
+// On a host that defers (a section the audio thread runs) the same clamp
+// prints and allocates nothing and is counted; the report prints its text.
+TEST_P (DelayLSetDelay, OnADeferringHostCountsItsWarningForTheReport)
+{
+    const auto c = GetParam();
+    DSPHost host;
+    host.setWarningsDeferred (true);
+    stk::DelayL line (&host, 0.0, 4095);
+
+    testing::internal::CaptureStderr();
+    long allocations = -1;
+    {
+        AllocationCounter counter;
+        line.setDelay (c.asked);
+        line.setDelay (c.asked);
+        allocations = counter.getCount();
+    }
+    const auto printedWhileRunning = testing::internal::GetCapturedStderr();
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (printedWhileRunning, "");
+    EXPECT_EQ (line.getDelay(), c.expected);
+    EXPECT_EQ (host.getPendingWarnings(), c.warning == nullptr ? 0u : 2u);
+    if (c.warning != nullptr)
+    {
+        EXPECT_EQ (host.getPendingWarnings (c.warningKind), 2u);
+    }
+
+    testing::internal::CaptureStderr();
+    host.reportWarnings();
+    const auto reported = testing::internal::GetCapturedStderr();
+    EXPECT_EQ (host.getPendingWarnings(), 0u);
+    if (c.warning == nullptr)
+        EXPECT_EQ (reported, "");
+    else
+        EXPECT_EQ (reported, "\n" + std::string (c.warning) + " (2 times)\n\n");
+}
+
 INSTANTIATE_TEST_SUITE_P (
     Cases, DelayLSetDelay,
-    testing::Values (SetDelayCase{5000.0, 4095.0, "DelayL::setDelay: argument too big ... setting to maximum!"},
-                     SetDelayCase{4095.0, 4095.0, nullptr},
-                     SetDelayCase{-3.0, 0.0, "DelayL::setDelay: argument less than zero ... setting to zero!"},
-                     SetDelayCase{17.0, 17.0, nullptr}));
+    testing::Values (SetDelayCase{5000.0, 4095.0, "DelayL::setDelay: argument too big ... setting to maximum!",
+                                  DSPHost::Warning::delayTooBig},
+                     SetDelayCase{4095.0, 4095.0, nullptr, {}},
+                     SetDelayCase{-3.0, 0.0, "DelayL::setDelay: argument less than zero ... setting to zero!",
+                                  DSPHost::Warning::delayBelowZero},
+                     SetDelayCase{17.0, 17.0, nullptr, {}}));
 
 TEST (DelayL, ConstructorRejectsBadArgumentsWithTypedErrors)
 {
