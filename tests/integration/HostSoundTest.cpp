@@ -81,14 +81,23 @@ TEST (HostSound, NoLatencyAtTheHostRate)
 
 TEST (HostSound, OversamplingReportsTheResamplersLatency)
 {
+    // The factor comes from the per-user settings file (HOME is this test
+    // process's own). It starts absent and is removed again at the end, so
+    // that every render after this test in the process has the default factor.
+    struct SettingsFile
+    {
+        const juce::File file = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+                                    .getChildFile ("Orvane Labs/TAVRO/TAVRO_Globals.settings");
+        SettingsFile() { file.deleteFile(); }
+        ~SettingsFile() { file.deleteFile(); }
+    } settingsFile;
+    const auto& settings = settingsFile.file;
+
     const auto twice = render ({"--seconds", "0.1", "--set", "Oversampling=1"});
     ASSERT_EQ (twice.run.exitCode(), 0) << twice.run.output();
     const double latency2x = twice.run.getNumber ("latency_samples");
     EXPECT_GT (latency2x, 0.0);
 
-    // The factor comes from the per-user settings file (HOME is this test's own).
-    const auto settings = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-                              .getChildFile ("Orvane Labs/TAVRO/TAVRO_Globals.settings");
     ASSERT_TRUE (settings.getParentDirectory().createDirectory().wasOk());
     ASSERT_TRUE (settings.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE "
                                            "name=\"os_factor\" val=\"4.0\"/>\n</PROPERTIES>\n"));
