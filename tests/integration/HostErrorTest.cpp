@@ -40,6 +40,10 @@ TEST (HostErrors, FailWithAnExitCodeAndAMessage)
          {"render", bundle, "--midi", notMidi.getFile().getFullPathName(), "--out", outPath},
          1},
         {"unwritable WAV", {"render", bundle, "--seconds", "0.1", "--out", "/proc/tavro/out.wav"}, 1},
+        {"seed of 0", {"render", bundle, "--seed", "0", "--out", outPath}, 2},
+        {"seed that is no whole number", {"render", bundle, "--seed", "1.5", "--out", outPath}, 2},
+        {"seed above 32 bits", {"render", bundle, "--seed", "4294967296", "--out", outPath}, 2},
+        {"missing state file", {"render", bundle, "--state", "/nonexistent.tvrstate", "--out", outPath}, 1},
         {"state without bundle", {"state"}, 2},
     };
 
