@@ -38,3 +38,12 @@ std::unique_ptr<juce::AudioPluginInstance> PluginLoader::createInstance (double 
         error = "could not load " + description.name + (message.isEmpty() ? juce::String() : ": " + message);
     return instance;
 }
+
+void PluginLoader::loadPluginState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& pluginState)
+{
+    juce::XmlElement wrapped ("VST3PluginState");
+    wrapped.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (wrapped, hostState);
+    instance.setStateInformation (hostState.getData(), (int)hostState.getSize());
+}

@@ -19,6 +19,11 @@ public:
 
     const juce::PluginDescription& getDescription() const { return description; }
 
+    // Hands the plug-in a state as it saves it itself (the files under
+    // tests/data/state-corpus): JUCE's VST3 host wants it wrapped as the
+    // component's chunk, which the plug-in's controller then also reads.
+    static void loadPluginState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& pluginState);
+
 private:
     juce::VST3PluginFormat format;
     juce::PluginDescription description;

@@ -7,10 +7,12 @@
 #include "tools/PluginLoader.h"
 #include "tools/RenderPlayHead.h"
 #include "tools/Report.h"
+#include "tools/SampleHash.h"
 #include "tools/SignalLevels.h"
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <limits>
 #include <vector>
@@ -24,8 +26,11 @@ constexpr double heldNoteSeconds = 2.0;
 
 const char* const usage =
     "usage: tavro-host render BUNDLE [--midi FILE | --note N [--velocity V]] [--seconds S] [--rate R] "
-    "[--block N] [--tempo BPM] [--set id=normalised]... [--set-text id=text]... [--mono] [--double] "
-    "[--no-position] [--float] --out FILE.wav";
+    "[--block N] [--tempo BPM] [--state FILE] [--set id=normalised]... [--set-text id=text]... [--mono] "
+    "[--double] [--no-position] [--float] [--seed N] --out FILE.wav";
+
+// The largest seed: the plug-in seeds a 32-bit generator.
+constexpr double maxSeed = 4294967295.0;
 
 struct TimedEvent
 {
@@ -74,12 +79,14 @@ int RenderCommand::run (const juce::StringArray& arguments)
                           {"rate", true},
                           {"block", true},
                           {"tempo", true},
+                          {"state", true},
                           {"set", true},
                           {"set-text", true},
                           {"mono", false},
                           {"double", false},
                           {"no-position", false},
                           {"float", false},
+                          {"seed", true},
                           {"out", true}});
 
     juce::String error;
@@ -94,17 +101,42 @@ int RenderCommand::run (const juce::StringArray& arguments)
         return 2;
     }
 
-    double sampleRate = 0.0, blockValue = 0.0, tempo = 0.0, noteValue = 0.0, velocityValue = 0.0;
+    double sampleRate = 0.0, blockValue = 0.0, tempo = 0.0, noteValue = 0.0, velocityValue = 0.0, seed = 0.0;
     if (!options.getNumber ("rate", 48000.0, 8000.0, 768000.0, sampleRate, error) ||
         !options.getNumber ("block", 512.0, 1.0, 65536.0, blockValue, error) ||
         !options.getNumber ("tempo", 120.0, 1.0, 999.0, tempo, error) ||
         !options.getNumber ("note", 60.0, 0.0, 127.0, noteValue, error) ||
-        !options.getNumber ("velocity", 100.0, 1.0, 127.0, velocityValue, error))
+        !options.getNumber ("velocity", 100.0, 1.0, 127.0, velocityValue, error) ||
+        !options.getNumber ("seed", 0.0, 1.0, maxSeed, seed, error))
     {
         Report::error (error);
         return 2;
     }
+    if (seed != std::floor (seed))
+    {
+        Report::error ("--seed wants a whole number, not \"" + options.getValue ("seed") + "\"");
+        return 2;
+    }
     const int blockSize = (int)blockValue;
+
+    // What the plug-in would seed from the clock it seeds from this instead,
+    // so that two renders of the same settings are bit-identical. It reads
+    // the variable whenever it builds an instance, the bundle's scan included.
+    if (options.has ("seed"))
+        setenv ("TAVRO_SEED", juce::String ((juce::int64)seed).toRawUTF8(), 1);
+
+    juce::MemoryBlock state;
+    juce::String stateSource;
+    if (options.has ("state"))
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.getValue ("state"));
+        if (!file.existsAsFile() || !file.loadFileAsData (state))
+        {
+            Report::error ("cannot read state file " + file.getFullPathName());
+            return 1;
+        }
+        stateSource = file.getFullPathName();
+    }
 
     juce::MidiMessageSequence sequence;
     juce::String source = "phrase";
@@ -167,6 +199,9 @@ int RenderCommand::run (const juce::StringArray& arguments)
         instance->setPlayHead (&playHead);
 
     BlockRenderer renderer (*instance, sampleRate, blockSize, options.has ("double"));
+    // A saved state first, so that --set and --set-text change it.
+    if (stateSource.isNotEmpty())
+        PluginLoader::loadPluginState (*instance, state);
 
     ParameterTable table (*instance);
     if (!table.applySettings (options.getValues ("set"), false, error) ||
@@ -219,6 +254,10 @@ int RenderCommand::run (const juce::StringArray& arguments)
     const SignalLevels levels (audio);
     Report::line ("plugin", loader.getDescription().name);
     Report::line ("source", source);
+    if (stateSource.isNotEmpty())
+        Report::line ("state", stateSource);
+    if (options.has ("seed"))
+        Report::line ("seed", (juce::int64)seed);
     Report::line ("events", (int)events.size());
     Report::line ("sample_rate", sampleRate);
     Report::line ("block", blockSize);
@@ -245,6 +284,7 @@ int RenderCommand::run (const juce::StringArray& arguments)
     Report::line ("rms", levels.getRms());
     Report::line ("rms_dbfs", Report::decibels (levels.getRms()));
     Report::line ("nonfinite_samples", levels.getNumNonFinite());
+    Report::line ("samples_fnv1a", SampleHash::toText (SampleHash::of (audio)));
     Report::line ("process_seconds", processSeconds);
     // How many times faster than real time the plug-in rendered.
     Report::line ("realtime_factor", processSeconds > 0.0 ? (double)totalSamples / sampleRate / processSeconds : 0.0);

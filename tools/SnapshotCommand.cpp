@@ -144,7 +144,7 @@ int SnapshotCommand::run (const juce::StringArray& arguments)
 
     BlockRenderer renderer (*instance, snapshotRate, snapshotBlock, false);
     if (!state.isEmpty())
-        instance->setStateInformation (state.getData(), (int)state.getSize());
+        PluginLoader::loadPluginState (*instance, state);
 
     ParameterTable table (*instance);
     if (!table.applySettings (options.getValues ("set"), false, error) ||

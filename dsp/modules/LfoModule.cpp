@@ -54,6 +54,11 @@ double LfoModule::nextSeed() noexcept
 
 LfoModule::LfoModule() : seed (nextSeed()) {}
 
+void LfoModule::restartSeedSequence() noexcept
+{
+    seedSequence.store (seedStart);
+}
+
 int LfoModule::groupOf (int local) noexcept
 {
     switch (local)

@@ -57,6 +57,10 @@ public:
 
     // Draws the seed.
     LfoModule();
+    // Puts the process-wide seed sequence back at its start, where a fresh
+    // process has it, so that tests can build LFOs as if none had been built
+    // before them. No running instance calls it.
+    static void restartSeedSequence() noexcept;
     LfoModule (const LfoModule&) = delete;
     LfoModule& operator= (const LfoModule&) = delete;
 

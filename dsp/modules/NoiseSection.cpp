@@ -82,6 +82,11 @@ int32_t NoiseSection::sectionsConstructed() noexcept
     return sectionCount.load();
 }
 
+void NoiseSection::restartSectionCount() noexcept
+{
+    sectionCount.store (0);
+}
+
 double NoiseSection::limit (double v) noexcept
 {
     if (v < stateLow)

@@ -84,6 +84,10 @@ public:
 
     // Read-outs for the engine and for tests.
     static int32_t sectionsConstructed() noexcept;
+    // Sets the process-wide count back to 0, where a fresh process has it, so
+    // that tests can build sections as if none had been built before them. No
+    // running instance calls it.
+    static void restartSectionCount() noexcept;
     double getGeneratorState() const noexcept { return x; }
     double getGeneratorFactor() const noexcept { return r; }
     float getSampleRate() const noexcept { return fs; }

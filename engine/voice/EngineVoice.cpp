@@ -478,6 +478,11 @@ void EngineVoice::advanceVoiceSpread() noexcept
     }
 }
 
+void EngineVoice::restartVoiceSpread() noexcept
+{
+    voiceSpreadState.store (spreadStart);
+}
+
 void EngineVoice::applySpread (float amount) noexcept
 {
     // Two steps of the shared sequence: the first sets the pitch spread, the

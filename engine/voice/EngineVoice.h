@@ -170,6 +170,10 @@ public:
     static double voiceSpreadStep (double x) noexcept;
     static double getVoiceSpreadState() noexcept;
     static void advanceVoiceSpread() noexcept;
+    // Puts the sequence back at spreadStart, where a fresh process has it, so
+    // that tests can render as if nothing had been prepared before them. No
+    // running instance calls it.
+    static void restartVoiceSpread() noexcept;
 
     // Which module a port number reaches, and how (see VoicePortMap).
     using Family = VoicePortMap::Family;

@@ -579,32 +579,40 @@ TEST_F (ProcessorSoundTest, BypassReleasesNotesAndQueuesNothing)
 
 namespace
 {
-// Peak-to-peak pitch deviation in semitones over short FFT windows.
+// Peak-to-peak pitch deviation in semitones over short FFT windows. A window
+// counts only where its strongest line between 200 and 1000 Hz is a true
+// peak, strictly inside the band with both neighbours lower, so that the
+// parabola through the three bins has its top between them; a window where
+// the vibrato carries the pitch out of the band (or a flat spectrum) would
+// otherwise give a wild or negative frequency. Most windows must count.
 double vibratoSemitones (const std::vector<double>& x, size_t from)
 {
     double low = 1.0e9, high = 0.0;
+    int windows = 0, measured = 0;
     constexpr size_t window = 2048;
     for (size_t start = from; start + window <= x.size(); start += window / 2)
     {
+        ++windows;
         std::vector<float> signal (x.begin() + (long)start, x.begin() + (long)(start + window));
         SpectrumAnalyser spectrum (signal, rate);
-        // Interpolated peak between 200 and 1000 Hz.
-        int best = spectrum.binOf (200.0);
-        for (int b = best; b <= spectrum.binOf (1000.0); ++b)
+        const int first = spectrum.binOf (200.0), last = spectrum.binOf (1000.0);
+        int best = first;
+        for (int b = first; b <= last; ++b)
             if (spectrum.getMagnitude (b) > spectrum.getMagnitude (best))
                 best = b;
         const double a = spectrum.getMagnitude (best - 1), c = spectrum.getMagnitude (best),
                      d = spectrum.getMagnitude (best + 1);
-        // A pitch swept past the band's edge leaves its largest bin on the
-        // edge without a peak there: the parabola through it would point
-        // anywhere (even below 0 Hz), so the edge bin itself is taken.
-        const bool isPeak = c >= a && c >= d && a - 2.0 * c + d < 0.0;
-        const double offset = isPeak ? 0.5 * (a - d) / (a - 2.0 * c + d) : 0.0;
+        if (best <= first || best >= last || !(a < c && d < c))
+            continue;
+        const double offset = 0.5 * (a - d) / (a - 2.0 * c + d); // within half a bin
         const double hz = (best + offset) * spectrum.getBinHz();
         low = std::min (low, hz);
         high = std::max (high, hz);
+        ++measured;
     }
-    return 12.0 * std::log2 (high / low);
+    EXPECT_GE (measured, 2);
+    EXPECT_GE (2 * measured, windows) << "the pitch left 200..1000 Hz in most windows";
+    return measured >= 2 ? 12.0 * std::log2 (high / low) : 0.0;
 }
 } // namespace
 

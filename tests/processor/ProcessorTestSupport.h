@@ -2,6 +2,7 @@
 
 #include "processor/Consts.h"
 #include "processor/GlobalSettings.h"
+#include "processor/ModRouteTable.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,27 @@ inline void makeEverythingNonDefault (PluginProcessor& p)
     p.setExtraProperty (1200.0, Consts::widthKey, Consts::extraTreeType);
     p.setExtraProperty ("Bass/Deep", Consts::presetNameKey, Consts::extraTreeType);
     p.setExtraProperty (2, Consts::vcoSwitchOptionKey, Consts::extraTreeType);
+}
+
+// A patch that sounds with every route of the matrix on: VCO1 into VCF1, the
+// noise low, both LFOs running, and each route's amount at 200 (a fifth of a
+// unipolar range, a tenth of a bipolar one), so that no route drives its
+// target to an end of its range on its own.
+inline void makeEveryRouteSound (PluginProcessor& p)
+{
+    using P = FixedParameter;
+    setParameter (p, idOf (P::vco1ToF1), 1.0f);
+    setParameter (p, idOf (P::noiseLevel), -30.0f);
+    setParameter (p, idOf (P::lfo1Rate), 5.0f); // Hz
+    setParameter (p, idOf (P::lfo1Depth), 0.5f);
+    setParameter (p, idOf (P::lfo2Rate), 0.7f); // Hz
+    setParameter (p, idOf (P::lfo2Depth), 0.5f);
+    for (const auto& source : p.getModRouteTable())
+        for (const auto& route : source.routes)
+        {
+            p.setModConnection (source.source, route.target, true);
+            setParameter (p, ModAmountParameterId (source.source, route.target), 200.0f);
+        }
 }
 
 // A play head that reports what the test sets; no position when absent.

@@ -50,7 +50,7 @@ using StateCorpusTest = ProcessorTest;
 // change of the stored format shows up here first.
 TEST_F (StateCorpusTest, SavedStatesLoadAndSaveUnchanged)
 {
-    for (const auto* name : {"default.tvrstate", "full.tvrstate"})
+    for (const auto* name : {"default.tvrstate", "full.tvrstate", "routes.tvrstate"})
     {
         const auto stored = readCorpusFile (name);
         ASSERT_GT (stored.getSize(), 9u) << name;
@@ -60,17 +60,28 @@ TEST_F (StateCorpusTest, SavedStatesLoadAndSaveUnchanged)
     }
 }
 
-TEST_F (StateCorpusTest, FullStateRestoresEveryRouteAndValue)
+// full: every value away from its default; routes: the patch with every
+// route on that the golden renders play (tests/integration).
+TEST_F (StateCorpusTest, StatesWithEveryRouteRestoreEveryRouteAndValue)
 {
-    PluginProcessor reference;
-    makeEverythingNonDefault (reference);
+    struct Case
+    {
+        const char* file;
+        void (*make) (PluginProcessor&);
+    };
+    for (const auto& c :
+         {Case{"full.tvrstate", &makeEverythingNonDefault}, Case{"routes.tvrstate", &makeEveryRouteSound}})
+    {
+        PluginProcessor reference;
+        c.make (reference);
 
-    PluginProcessor p;
-    load (p, readCorpusFile ("full.tvrstate"));
-    EXPECT_EQ (allValues (p), allValues (reference));
-    for (const auto& s : p.getModRouteTable())
-        EXPECT_EQ (p.getConnectedTargets (s.source), s.targets) << s.source;
-    EXPECT_EQ (p.getLastModSource().toString(), "LFO2");
+        PluginProcessor p;
+        load (p, readCorpusFile (c.file));
+        EXPECT_EQ (allValues (p), allValues (reference)) << c.file;
+        for (const auto& s : p.getModRouteTable())
+            EXPECT_EQ (p.getConnectedTargets (s.source), s.targets) << c.file << " " << s.source;
+        EXPECT_EQ (p.getLastModSource().toString(), reference.getLastModSource().toString()) << c.file;
+    }
 }
 
 TEST_F (StateCorpusTest, SmallHandWrittenStateIsAccepted)
@@ -97,6 +108,10 @@ TEST_F (StateCorpusTest, DISABLED_WriteStateCorpus)
     PluginProcessor full;
     makeEverythingNonDefault (full);
     write ("full.tvrstate", stateOf (full));
+
+    PluginProcessor routes;
+    makeEveryRouteSound (routes);
+    write ("routes.tvrstate", stateOf (routes));
 
     auto xml = juce::parseXML (smallStateXml);
     ASSERT_NE (xml, nullptr);

@@ -206,9 +206,12 @@ TEST (SaturationSmoothingFrequency, IsSharedByStagesPreparedAfterItWasSet)
     DSPHost host;
     host.setSampleRate (48000.0);
     R_615 first (&host), second (&host);
+    const float before = R_615::getSmoothingFrequency();
     first.setSmoothingFrequency (15.0f);
     EXPECT_FLOAT_EQ (first.getDCBlockerCoefficient (0), static_cast<float> (std::exp (-2.0 * M_PI * 15.0 / 48000.0)));
     second.prepare (48000.0);
     EXPECT_EQ (second.getDCBlockerCoefficient (1), first.getDCBlockerCoefficient (0));
     EXPECT_EQ (R_615::getSmoothingFrequency(), 15.0f);
+    // The value is the process's: later tests get back what they would have had.
+    first.setSmoothingFrequency (before);
 }

@@ -438,6 +438,17 @@ TEST (LfoSeed, SuccessiveLfosStartAtDifferentPhasesAlongTheSequence)
     }
 }
 
+TEST (LfoSeed, RestartingTheSequenceDrawsItsSeedsAgainFromTheStart)
+{
+    LfoModule::restartSeedSequence();
+    LfoModule first, second;
+    LfoModule::restartSeedSequence();
+    LfoModule again;
+    EXPECT_DOUBLE_EQ (first.getSeed(), static_cast<double> (3.996f) * 0.2 * 0.8);
+    EXPECT_EQ (again.getSeed(), first.getSeed());
+    EXPECT_NE (second.getSeed(), first.getSeed());
+}
+
 TEST (LfoSeed, ConcurrentConstructionDrawsEverySeedOnce)
 {
     const double before = LfoModule().getSeed();

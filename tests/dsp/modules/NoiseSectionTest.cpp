@@ -291,6 +291,15 @@ TEST (NoiseGenerator, SectionsStartAlongTheConstructionCount)
     EXPECT_EQ (second.getGeneratorState(), expected (k + 1));
 }
 
+TEST (NoiseGenerator, RestartingTheCountStartsTheNextSectionAsTheFirst)
+{
+    NoiseSection earlier;
+    NoiseSection::restartSectionCount();
+    NoiseSection first;
+    EXPECT_EQ (NoiseSection::sectionsConstructed(), 1);
+    EXPECT_EQ (first.getGeneratorState(), static_cast<double> (1.0f / 1000.0f));
+}
+
 struct ModulationCase
 {
     int input;

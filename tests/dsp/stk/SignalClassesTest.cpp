@@ -9,6 +9,8 @@
 #include "platform/WinRandom.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -139,6 +141,57 @@ TEST (Noise, FollowsTheSeededWindowsGenerator)
     EXPECT_GE (lo, -1.0);
     EXPECT_LT (hi, 1.0);
     EXPECT_NEAR (sum / 100000.0, 0.0, 0.01);
+}
+
+// A seed of 0 draws from the clock unless the process fixed one, in code or
+// as TAVRO_SEED; only numbers from 1 to 2^32 - 1 count as given.
+TEST (Noise, ClockSeedIsTheTimeUnlessAFixedSeedIsGiven)
+{
+    struct Case
+    {
+        const char* environment; // null: unset
+        uint32_t fixed;
+        uint32_t expected; // 0: the time
+    };
+    const Case cases[] = {{nullptr, 0, 0}, {"4242", 0, 4242}, {"4294967295", 0, 4294967295u},
+                          {"0", 0, 0},     {"-3", 0, 0},      {"4294967296", 0, 0},
+                          {"12x", 0, 0},   {"", 0, 0},        {nullptr, 77, 77},
+                          {"4242", 77, 77}};
+
+    const char* saved = std::getenv ("TAVRO_SEED");
+    const std::string restore = saved != nullptr ? saved : "";
+    DSPHost host;
+    for (const auto& c : cases)
+    {
+        if (c.environment != nullptr)
+            setenv ("TAVRO_SEED", c.environment, 1);
+        else
+            unsetenv ("TAVRO_SEED");
+        stk::Noise::fixClockSeed (c.fixed);
+
+        const auto before = static_cast<uint32_t> (std::time (nullptr));
+        const uint32_t seed = stk::Noise::clockSeed();
+        const auto after = static_cast<uint32_t> (std::time (nullptr));
+        const std::string label = c.environment != nullptr ? c.environment : "(unset)";
+        if (c.expected == 0)
+        {
+            EXPECT_GE (seed, before) << label;
+            EXPECT_LE (seed, after) << label;
+            continue;
+        }
+        EXPECT_EQ (seed, c.expected) << label;
+        // A noise built with seed 0 then draws what one seeded with it does.
+        stk::Noise clocked (&host, 0);
+        const double first = clocked.tick();
+        stk::Noise seeded (&host, c.expected);
+        EXPECT_EQ (seeded.tick(), first) << label;
+    }
+
+    stk::Noise::fixClockSeed (0);
+    if (saved != nullptr)
+        setenv ("TAVRO_SEED", restore.c_str(), 1);
+    else
+        unsetenv ("TAVRO_SEED");
 }
 
 TEST (OnePole, LowAndHighPassSplitTheSignal)

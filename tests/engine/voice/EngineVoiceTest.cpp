@@ -676,6 +676,16 @@ TEST (EngineVoiceSpread, PrepareAdvancesTheSharedSequenceByOneStep)
     EXPECT_EQ (EngineVoice::getVoiceSpreadState(), EngineVoice::voiceSpreadStep (before));
 }
 
+TEST (EngineVoiceSpread, RestartPutsTheSequenceBackAtItsStart)
+{
+    for (int i = 0; i < 3; ++i)
+        EngineVoice::advanceVoiceSpread();
+    EngineVoice::restartVoiceSpread();
+    EXPECT_EQ (EngineVoice::getVoiceSpreadState(), EngineVoice::spreadStart);
+    auto voice = preparedVoice();
+    EXPECT_EQ (EngineVoice::getVoiceSpreadState(), EngineVoice::voiceSpreadStep (EngineVoice::spreadStart));
+}
+
 TEST (EngineVoiceSpread, SuccessiveVoicesDifferAndOneVoiceSharesItsTimeScale)
 {
     constexpr float amount = 0.2f;
@@ -694,7 +704,8 @@ TEST (EngineVoiceSpread, SuccessiveVoicesDifferAndOneVoiceSharesItsTimeScale)
 
         const float factor = voice->getSpreadFactor();
         EXPECT_FLOAT_EQ (factor, static_cast<float> (1.0 - 2.0 * x1 * 0.001 * amount));
-        EXPECT_GT (factor, 0.9996f);
+        // x1 lies within 1e-13 of 0 and 1, where the factor rounds to 1 and 0.9996f.
+        EXPECT_GE (factor, 0.9996f);
         EXPECT_LE (factor, 1.0f);
         factors.push_back (factor);
 
