@@ -104,10 +104,9 @@ juce::ValueTree ModMatrixState::getOrCreateModMatrixTree (juce::UndoManager* und
     return modMatrix;
 }
 
-juce::var ModMatrixState::getLastModSource() const
+juce::String ModMatrixState::getLastModSource() const
 {
-    const auto modMatrix = findModMatrixTree();
-    return modMatrix.isValid() ? modMatrix.getProperty (Consts::lastSourceProperty) : juce::var();
+    return findModMatrixTree().getProperty (Consts::lastSourceProperty).toString();
 }
 
 void ModMatrixState::setLastModSource (const juce::String& source)

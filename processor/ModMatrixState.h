@@ -39,7 +39,8 @@ public:
     ~ModMatrixState();
 
     // The state tree (message thread). Reads never create the MODMATRIX child.
-    juce::var getLastModSource() const;
+    // "lastSource" of MODMATRIX; empty when the child or the property is missing.
+    juce::String getLastModSource() const;
     void setLastModSource (const juce::String& source);
     juce::StringArray getConnectedTargets (const juce::String& source) const;
     juce::StringArray getUnconnectedTargets (const juce::String& source) const;

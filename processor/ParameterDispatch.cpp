@@ -427,6 +427,22 @@ void ParameterDispatch::setParameterActive (FixedParameter p, bool active)
     markForDispatch (p);
 }
 
+FixedParameter ParameterDispatch::fixedParameterOf (const juce::String& parameterId) const noexcept
+{
+    const int index = parameters.indexOf (parameterId);
+    return index >= 0 && index < numFixedParameters ? static_cast<FixedParameter> (index) : FixedParameter::none;
+}
+
+bool ParameterDispatch::isParameterActive (const juce::String& parameterId) const noexcept
+{
+    return isParameterActive (fixedParameterOf (parameterId));
+}
+
+void ParameterDispatch::setParameterActive (const juce::String& parameterId, bool active)
+{
+    setParameterActive (fixedParameterOf (parameterId), active);
+}
+
 float ParameterDispatch::engineValue (FixedParameter p) const noexcept
 {
     const int k = switchableKnobIndex (p);

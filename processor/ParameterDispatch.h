@@ -46,6 +46,10 @@ public:
     // Flips the flag and marks the knob's group, so the next block gives the
     // engine the knob's value or its off value. Any thread.
     void setParameterActive (FixedParameter p, bool active);
+    // The same by parameter ID: true for, and nothing done to, an ID that is
+    // not one of the switchable knobs.
+    bool isParameterActive (const juce::String& parameterId) const noexcept;
+    void setParameterActive (const juce::String& parameterId, bool active);
 
     // The value the engine is to get for a fixed parameter now: the tree's raw
     // value (clamped to the range, finite), or the knob's off value while it
@@ -63,6 +67,8 @@ public:
     static constexpr float noiseSilenceDb = -1000.0f;
 
 private:
+    // The fixed parameter of an ID, FixedParameter::none for any other ID.
+    FixedParameter fixedParameterOf (const juce::String& parameterId) const noexcept;
     // The mirror of "VCA OUT" from its value and its switch. Any thread.
     void publishVcaOut() noexcept;
     void applyGroup (DispatchGroup group) noexcept;

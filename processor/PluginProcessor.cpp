@@ -6,6 +6,8 @@
 
 PluginProcessor::PluginProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      wrapperTypeName (getWrapperTypeDescription (wrapperType)),
+      operatingSystemName (juce::SystemStats::getOperatingSystemName()),
       apvts (*this, &undoManager, Consts::productNameUpper,
              ParameterLayout::createParameterLayout (parameterValueMirror, modRouteTable, parameterIdList)),
       parameterIndex (apvts, parameterIdList),
@@ -108,7 +110,7 @@ void PluginProcessor::timerCallback (int timerId)
         presetTimerRunning.store (true, std::memory_order_release);
         if (parameterTouched.exchange (false))
         {
-            setExtraProperty (true, Consts::redDotStateKey, Consts::extraTreeType);
+            setExtraProperty (1, Consts::redDotStateKey, Consts::extraTreeType); // the integer 1
             presetModified.store (true);
         }
     }

@@ -99,6 +99,14 @@ public:
     std::atomic<bool>* parameterActive (FixedParameter p) noexcept { return dispatch.parameterActive (p); }
     bool isParameterActive (FixedParameter p) const noexcept { return dispatch.isParameterActive (p); }
     void setParameterActive (FixedParameter p, bool active) { dispatch.setParameterActive (p, active); }
+    bool isParameterActive (const juce::String& parameterId) const noexcept
+    {
+        return dispatch.isParameterActive (parameterId);
+    }
+    void setParameterActive (const juce::String& parameterId, bool active)
+    {
+        dispatch.setParameterActive (parameterId, active);
+    }
     float engineValue (FixedParameter p) const noexcept { return dispatch.engineValue (p); }
 
     // Extra entries (message thread).
@@ -114,7 +122,7 @@ public:
     void saveDefaultEditorSize (float width, float height) { savedState.saveDefaultEditorSize (width, height); }
 
     // Modulation matrix (message thread unless noted): see ModMatrixState.
-    juce::var getLastModSource() const { return modMatrix.getLastModSource(); }
+    juce::String getLastModSource() const { return modMatrix.getLastModSource(); }
     void setLastModSource (const juce::String& source) { modMatrix.setLastModSource (source); }
     juce::StringArray getConnectedTargets (const juce::String& source) const
     {
@@ -195,23 +203,25 @@ public:
     //==============================================================================
     // Cross-thread flags. Each: who writes, who reads.
     std::atomic<bool> parameterTouched{false}; // parameter callback (any thread) -> timer 0
-    std::atomic<bool> guiSizeChanged{false};   // editor only
     std::atomic<bool> needsReprepare{false};   // callback / timer 9 -> audio thread (exchange)
     std::atomic<bool> presetModified{false};   // timer 0 -> preset browser
     std::atomic<bool> routesDirty{true};       // loads, matrix panel, A/B -> audio thread (exchange)
     std::atomic<bool> stateRestored{false};    // setStateInformation -> editor (compare-exchange)
 
-    // Editor state that outlives the window; only the editor touches these.
-    std::array<juce::MemoryBlock, 2> abStateBlocks;
-    uint32_t abSlot = 0;
-    juce::String currentModSource;
-    struct PanelSelection
-    {
-        int32_t group = -1;
-        int32_t instance = 0;
-        bool flag = false;
-    };
-    PanelSelection panelSelection;
+    std::atomic<bool> matrixExpanded{false}; // main panel only (exchange on its toggle, read when built)
+
+    // Editor state that outlives the window, never saved; only the editor
+    // touches these (message thread).
+    std::array<juce::MemoryBlock, 2> abStateBlocks; // saved-state blocks of slots A and B
+    int abSlot = 0;                                 // 0 = A, 1 = B
+    juce::String currentModSource;                  // the source the matrix panel shows
+    int selectedPanelGroup = -1;                    // the main panel's keyboard selection: -1 none
+    int selectedPanelInstance = 0;
+
+    // What the editor's about box shows; set by the constructor, before any
+    // editor exists.
+    const juce::String wrapperTypeName;     // the format client, e.g. "VST3"
+    const juce::String operatingSystemName; // e.g. "Linux"
 
 private:
     // Members in their fixed order (construction and destruction order

@@ -70,7 +70,7 @@ TEST_F (StateCorpusTest, FullStateRestoresEveryRouteAndValue)
     EXPECT_EQ (allValues (p), allValues (reference));
     for (const auto& s : p.getModRouteTable())
         EXPECT_EQ (p.getConnectedTargets (s.source), s.targets) << s.source;
-    EXPECT_EQ (p.getLastModSource().toString(), "LFO2");
+    EXPECT_EQ (p.getLastModSource(), "LFO2");
 }
 
 TEST_F (StateCorpusTest, SmallHandWrittenStateIsAccepted)
