@@ -232,7 +232,7 @@ void Synth::renderEngineChunk (int32_t chunkStart, double* left, double* right) 
     processNoteRing (left, right);
 }
 
-void Synth::performVoiceReset()
+void Synth::resetVoices()
 {
     noteRing.clear();
     engine->resetVoices();
@@ -247,7 +247,7 @@ void Synth::performVoiceReset()
 void Synth::processNoteRing (double* left, double* right)
 {
     if (resetRequested.exchange (false))
-        performVoiceReset();
+        resetVoices();
 
     while (!noteRing.empty())
     {

@@ -19,7 +19,7 @@
 // chunked renderer (carry-over, DC blocker, output gain).
 //
 // Audio thread, except construction, prepare and freeBuffers (the owner's
-// set-up and tear-down) and resetVoices (any thread). Nothing allocates
+// set-up and tear-down) and requestVoiceReset (any thread). Nothing allocates
 // after prepare.
 class Synth : private ChunkedRenderer::Source
 {
@@ -45,8 +45,13 @@ public:
     void renderBlock (double* left, double* right, bool playing, int numSamples);
     void freeBuffers();
 
-    // Raises the reset request; the next engine chunk silences every voice.
-    void resetVoices() noexcept { resetRequested.store (true); }
+    // Any thread (the editor's panic button): raises the reset request. The
+    // audio thread takes it at the start of its next engine chunk and calls
+    // resetVoices; raising it again before then changes nothing.
+    void requestVoiceReset() noexcept { resetRequested.store (true); }
+    // Audio thread only: empties the note ring and resets the engine's voices
+    // and every voice's oscillator and filter units.
+    void resetVoices();
 
     // MIDI
     void handleMidiMessage (const uint8_t* data, int samplePosition);
@@ -95,7 +100,6 @@ private:
     void renderEngineChunk (int32_t chunkStart, double* left, double* right) noexcept override;
     void applyPendingEvent (const PendingEventList::Event& e);
     void processNoteRing (double* left, double* right);
-    void performVoiceReset();
     void followFilter (int voice);
 
     void recompute (int oscillator);
@@ -108,7 +112,7 @@ private:
     ChunkedRenderer renderer;
     PendingEventList pendingEvents;
     NoteRing noteRing;
-    std::atomic<bool> resetRequested{false};
+    std::atomic<bool> resetRequested{false}; // requestVoiceReset (any thread) -> audio thread (exchange)
     bool prepared = false;
 
     int chunkSize = SynthEngine::blockSize;

@@ -55,7 +55,8 @@ public:
     void setExpression (float value, int channel);
     void setChannelPressure (float value, int channel);
     void setPolyPressure (float pressure, int note, int channel);
-    // Thread-safe: the arpeggiator step played last, for the editor.
+    // Any thread: the 0-based arpeggiator step the audio thread started last
+    // (0 while the arpeggiator is off), for the editor's step display.
     int getArpStep() const noexcept;
 
     // Routes by id (EngineSourceId, EngineTargetId). The source buffer of a

@@ -37,6 +37,7 @@ const juce::String Consts::lastSourceProperty{"lastSource"};
 const juce::String Consts::modAmountIdPrefix{"tvr_amt_"};
 
 const juce::StringArray Consts::parameterIds = makeParameterIds();
+const juce::StringArray Consts::sectionNames{"VCO", "VCF", "EG", "LFO"};
 
 const juce::StringArray Consts::modSourceNames{
     "None", "EG1", "EG2", "EG3", "VELO", "WHEEL", "AT", "KB", "O2", "O3", "ARP", "LFO1", "LFO2",

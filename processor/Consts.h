@@ -37,6 +37,9 @@ public:
     // The 97 fixed parameter IDs in layout order.
     static const juce::StringArray parameterIds;
 
+    // The editor's panel groups, in selector order.
+    static const juce::StringArray sectionNames; // "VCO", "VCF", "EG", "LFO"
+
     // Modulation keys; the position in the list is the source / target index.
     static const juce::StringArray modSourceNames; // 13
     static const juce::StringArray modTargetNames; // 44

@@ -3,7 +3,6 @@
 #include "platform/SpecialFolders.h"
 #include "processor/Consts.h"
 #include "processor/ExtraEntries.h"
-#include "processor/PluginProcessor.h"
 #include "processor/StateCodec.h"
 
 #include <filesystem>
@@ -92,7 +91,7 @@ juce::Array<juce::File> PresetFolder::listPresetsDirectlyInRoot() const
     return presets;
 }
 
-void PresetFolder::loadDefaultPreset (PluginProcessor& processor)
+void PresetFolder::loadDefaultPreset (juce::AudioProcessor& processor)
 {
     const auto presets = ensureDefaultPreset (listPresetsDirectlyInRoot());
     for (const auto& file : presets)

@@ -2,8 +2,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-class PluginProcessor;
-
 // The presets root (<documents>/Orvane Labs/TAVRO/Presets) and the "Default"
 // preset that a new instance starts with. Lists the folder afresh on every
 // call; keeps no list. Message thread only.
@@ -20,7 +18,7 @@ public:
 
     // Makes sure the Default preset exists, then loads every file directly in
     // the root named Default.TVRPreset (any letter case) into the processor.
-    void loadDefaultPreset (PluginProcessor& processor);
+    void loadDefaultPreset (juce::AudioProcessor& processor);
 
     // The list unchanged when it holds a Default preset, else a new Default
     // preset written from the current state (with presetname and the design

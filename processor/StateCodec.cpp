@@ -2,9 +2,11 @@
 
 #include <array>
 #include <cstring>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
 {
+// The framework's mark of a binary XML block (AudioProcessor::copyXmlToBinary).
 constexpr juce::uint32 magicXmlNumber = 0x21324356;
 
 // Position after the first occurrence of token at or after i, or length.
@@ -20,19 +22,7 @@ size_t skipPast (const char* text, size_t length, size_t i, const char* token)
 
 void StateCodec::encode (const juce::XmlElement& xml, juce::MemoryBlock& destination)
 {
-    destination.reset();
-    {
-        juce::MemoryOutputStream out (destination, false);
-        out.writeInt ((int)magicXmlNumber);
-        out.writeInt (0);
-        xml.writeTo (out, juce::XmlElement::TextFormat().singleLine());
-        out.writeByte (0);
-    }
-    // The text length goes into bytes 4..7, little-endian.
-    const auto length = (juce::uint32)destination.getSize() - 9;
-    auto* header = static_cast<juce::uint8*> (destination.getData());
-    for (int b = 0; b < 4; ++b)
-        header[4 + b] = (juce::uint8) ((length >> (8 * b)) & 0xff);
+    juce::AudioProcessor::copyXmlToBinary (xml, destination);
 }
 
 void StateCodec::encode (const juce::ValueTree& tree, juce::MemoryBlock& destination)

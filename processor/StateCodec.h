@@ -34,6 +34,8 @@ public:
     static constexpr int maximumChildrenBelowRoot = 1024;
     static constexpr int maximumAttributes = 256;
 
+    // The framework's own writer (AudioProcessor::copyXmlToBinary); the block
+    // replaces destination's content.
     static void encode (const juce::XmlElement& xml, juce::MemoryBlock& destination);
     static void encode (const juce::ValueTree& tree, juce::MemoryBlock& destination);
 

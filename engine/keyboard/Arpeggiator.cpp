@@ -115,8 +115,13 @@ void Arpeggiator::setSteps (int count, const float* levels, int numLevels)
         return;
     stepCount = count;
     sequencing = true;
+    // A last step lowered to or below the counter restarts the pattern, and
+    // the step display with it.
     if (stepIndex >= count)
+    {
         stepIndex = 0;
+        lastPlayedStep.store (0, std::memory_order_relaxed);
+    }
 }
 
 void Arpeggiator::arm() noexcept

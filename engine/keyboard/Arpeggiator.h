@@ -126,5 +126,5 @@ private:
     int remainingChunks = 0;
     int stepIndex = 0;
     bool levelsCleared = false;
-    std::atomic<int> lastPlayedStep{0};
+    std::atomic<int> lastPlayedStep{0}; // audio thread -> the editor's step display (message thread)
 };

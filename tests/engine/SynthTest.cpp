@@ -6,6 +6,7 @@
 #include "platform/WinRandom.h"
 #include "support/AllocationCounter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -419,14 +420,136 @@ TEST (Synth, MonoOutputIsTheAverageOfTheStereoPair)
     EXPECT_GT (energy, 0.1);
 }
 
-TEST (Synth, ResetSilencesAtTheNextChunk)
+// A held chord, then `requests` reset requests raised between two blocks,
+// and the next block, with a new note at noteAt when that is not negative;
+// in a fresh process. Returns the two blocks (left then right each) and the
+// voices sounding after the second.
+constexpr long resetBlock = 4400;
+std::vector<double> renderAroundReset (int requests, long noteAt = -1)
 {
-    Harness h;
-    h.render ({on (0, 60)}, 4400);
-    h.synth->resetVoices();
-    std::vector<double> l (4400), r (4400);
-    h.synth->renderBlock (l.data(), r.data(), true, 4400);
-    EXPECT_EQ (h.soundingVoices(), 0);
+    return inChild (
+        [requests, noteAt]
+        {
+            platform::srand (5);
+            Harness h;
+            std::vector<double> out;
+            const auto keep = [&h, &out]
+            {
+                out.insert (out.end(), h.left.begin(), h.left.end());
+                out.insert (out.end(), h.right.begin(), h.right.end());
+            };
+            h.render ({on (0, 60), on (0, 64), on (0, 67)}, resetBlock);
+            keep();
+            for (int i = 0; i < requests; ++i)
+                h.synth->requestVoiceReset();
+            h.render (noteAt >= 0 ? std::vector<Midi>{on (noteAt, 72)} : std::vector<Midi>{}, resetBlock);
+            keep();
+            out.push_back (h.soundingVoices());
+            return out;
+        },
+        (size_t)(4 * resetBlock + 1));
+}
+
+double peakOf (const std::vector<double>& out, int block, long from)
+{
+    double peak = 0.0;
+    for (int side = 0; side < 2; ++side)
+        for (long i = from; i < resetBlock; ++i)
+            peak = std::max (peak, std::abs (out[(size_t)((2 * block + side) * resetBlock + i)]));
+    return peak;
+}
+
+// Nothing sounds: what is left is the output DC blocker letting go of the
+// level it last saw, a decay of one sign that never grows.
+bool onlyDecaysFrom (const std::vector<double>& out, int block, long from)
+{
+    for (int side = 0; side < 2; ++side)
+    {
+        const double* y = out.data() + (size_t)((2 * block + side) * resetBlock);
+        for (long i = from + 1; i < resetBlock; ++i)
+            if (std::abs (y[i]) > std::abs (y[i - 1]) || y[i] * y[i - 1] < 0.0)
+                return false;
+    }
+    return true;
+}
+
+TEST (Synth, AResetRequestSilencesHeldNotesFromTheNextChunk)
+{
+    const auto held = renderAroundReset (0);
+    const auto once = renderAroundReset (1);
+    ASSERT_EQ (held.size(), (size_t)(4 * resetBlock + 1));
+    ASSERT_EQ (once.size(), held.size());
+
+    // Without a request the chord goes on.
+    EXPECT_GT (peakOf (held, 1, 0), 0.05);
+    EXPECT_FALSE (onlyDecaysFrom (held, 1, SynthEngine::blockSize));
+    EXPECT_EQ (held.back(), 3.0);
+
+    // The chunk rendered ahead before the request still plays; from the next
+    // chunk on nothing sounds.
+    EXPECT_GT (peakOf (once, 0, 0), 0.05);
+    EXPECT_EQ (once.back(), 0.0);
+    EXPECT_TRUE (onlyDecaysFrom (once, 1, SynthEngine::blockSize));
+    EXPECT_LT (peakOf (once, 1, SynthEngine::blockSize), 0.1 * peakOf (once, 0, 0));
+}
+
+TEST (Synth, ASecondResetRequestBeforeTheBlockChangesNothing)
+{
+    // The new note falls in the chunk after the one that resets: a request
+    // counted twice would reset that chunk too and lose the note.
+    const auto once = renderAroundReset (1, SynthEngine::blockSize);
+    const auto twice = renderAroundReset (2, SynthEngine::blockSize);
+    ASSERT_EQ (once.size(), (size_t)(4 * resetBlock + 1));
+    EXPECT_EQ (twice, once); // bit for bit
+    EXPECT_GT (peakOf (twice, 1, 2 * SynthEngine::blockSize), 0.05);
+    EXPECT_EQ (twice.back(), 1.0);
+}
+
+// The step display through the engine: a held key, a five-step pattern at 12
+// steps a second, stopped once steps 0, 1 and 2 have started (the counter is
+// at 3); then one change, and the steps shown one and two steps later.
+TEST (Synth, ArpStepShowsTheStepStartedLastAndRestartsWithThePattern)
+{
+    constexpr double stepsPerSecond = 12.0;
+    const long stepSamples = (long)(rate / stepsPerSecond);
+    const auto allSteps = [] (SynthEngine& e, int lastStep) { e.setArpSteps (lastStep, 2, 2, 2, 2, 2); };
+    struct Case
+    {
+        const char* what;
+        std::function<void (SynthEngine&)> change;
+        int shownAtOnce, shownOneStepLater, shownTwoStepsLater;
+    };
+    const Case cases[] = {
+        {"running on", [] (SynthEngine&) {}, 2, 3, 4},
+        {"arpeggiator switched off", [] (SynthEngine& e) { e.setArpeggiator (0, 0, 0, stepsPerSecond, 0, 0.0); }, 2, 0,
+         0},
+        {"last step lowered below the counter", [&] (SynthEngine& e) { allSteps (e, 1); }, 0, 0, 1},
+        {"last step lowered to the counter", [&] (SynthEngine& e) { allSteps (e, 2); }, 0, 0, 1},
+        {"last step lowered above the counter", [&] (SynthEngine& e) { allSteps (e, 3); }, 2, 3, 0},
+    };
+
+    for (const auto& c : cases)
+    {
+        Harness h;
+        auto& engine = h.synth->getEngine();
+        allSteps (engine, 4);
+        engine.setArpeggiator (1, 0, 0, stepsPerSecond, 0, 0.0);
+        h.render ({}, SynthEngine::blockSize);
+        EXPECT_EQ (engine.getArpStep(), 0) << c.what;
+        h.render ({on (0, 60)}, SynthEngine::blockSize);
+        for (long t = 0; t < 4 * stepSamples && engine.getArpStep() != 2; t += SynthEngine::blockSize)
+            h.render ({}, SynthEngine::blockSize);
+        ASSERT_EQ (engine.getArpStep(), 2) << c.what;
+
+        c.change (engine);
+        EXPECT_EQ (engine.getArpStep(), c.shownAtOnce) << c.what;
+        // Half a step past the next step's start, then one step on: clear of
+        // the chunk grid either way.
+        h.render ({}, stepSamples + stepSamples / 2);
+        EXPECT_EQ (engine.getArpStep(), c.shownOneStepLater) << c.what;
+        h.render ({}, stepSamples);
+        EXPECT_EQ (engine.getArpStep(), c.shownTwoStepsLater) << c.what;
+    }
 }
 
 TEST (Synth, RenderingAndRateChangesDoNotAllocate)

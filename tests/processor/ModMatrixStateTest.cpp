@@ -32,7 +32,7 @@ TEST_F (ModMatrixStateTest, FreshStateHasNoMatrixUntilWritten)
     PluginProcessor p;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
 
-    EXPECT_TRUE (p.getLastModSource().isVoid());
+    EXPECT_TRUE (p.getLastModSource().isEmpty());
     EXPECT_FALSE (p.findModMatrixTree().isValid());
     EXPECT_FALSE (p.isModConnected ("LFO1", "VCO1 Tune"));
     EXPECT_FALSE (p.findModMatrixTree().isValid());
@@ -85,7 +85,7 @@ TEST_F (ModMatrixStateTest, LoadKeepsFirstDuplicateGroupAndIgnoresOtherCase)
     EXPECT_FALSE (p.isModConnected ("LFO1", "VCO1 Tune"));
     EXPECT_TRUE (p.isModConnected ("KB", "VCF1 Freq")) << "framework's text-to-bool";
     EXPECT_TRUE (p.getRouteConnectionFlag (7, 18));
-    EXPECT_EQ (p.getLastModSource().toString(), "EG3");
+    EXPECT_EQ (p.getLastModSource(), "EG3");
     EXPECT_FALSE (p.getUndoManager().canUndo());
 }
 
@@ -177,4 +177,70 @@ TEST_F (ModMatrixStateTest, RouteListsFollowTheFlags)
                p.getModRouteTable().getTargetsForSource ("VELO").size() - 1);
     EXPECT_EQ (p.getModAmount ("VELO", "EG3 Dec"), 0.0f);
     EXPECT_TRUE (p.getConnectedTargets ("NOPE").isEmpty());
+}
+
+// Reads never create anything. What the tree holds at construction depends on
+// the format: the Default preset's load (not in AAX) leaves an empty MODMATRIX.
+TEST_F (ModMatrixStateTest, ReadsLeaveTheTreeAsTheyFoundIt)
+{
+    const struct
+    {
+        const char* what;
+        juce::AudioProcessor::WrapperType type;
+        bool matrixAtConstruction;
+    } cases[] = {
+        {"AAX: no preset load", juce::AudioProcessor::wrapperType_AAX, false},
+        {"VST3: the Default preset loaded", juce::AudioProcessor::wrapperType_VST3, true},
+    };
+
+    auto sources = Consts::modSourceNames;
+    sources.addArray ({"", "Nope"});
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.type);
+        PluginProcessor p;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+        const auto matrix = p.findModMatrixTree();
+        ASSERT_EQ (matrix.isValid(), c.matrixAtConstruction) << c.what;
+        EXPECT_EQ (matrix.getNumChildren(), 0) << c.what;
+        EXPECT_EQ (matrix.getNumProperties(), 0) << c.what;
+        const auto before = p.getValueTreeState().state.toXmlString();
+
+        EXPECT_EQ (p.getLastModSource(), juce::String()) << c.what;
+        for (const auto& source : sources)
+        {
+            EXPECT_TRUE (p.getConnectedTargets (source).isEmpty()) << c.what << " " << source;
+            EXPECT_EQ (p.getUnconnectedTargets (source), p.getModRouteTable().getTargetsForSource (source));
+            EXPECT_TRUE (p.getConnectedRoutes (source).empty()) << c.what << " " << source;
+            for (const auto& target : Consts::modTargetNames)
+                EXPECT_FALSE (p.isModConnected (source, target)) << c.what << " " << source << " " << target;
+        }
+
+        EXPECT_EQ (p.getValueTreeState().state.toXmlString(), before) << c.what;
+        EXPECT_FALSE (p.getUndoManager().canUndo()) << c.what;
+    }
+}
+
+// The matrix panel raises routesDirty itself after a change: until then the
+// voice layer keeps its routes.
+TEST_F (ModMatrixStateTest, AConnectionReachesTheVoicesOnlyOnceRoutesAreDirty)
+{
+    PluginProcessor p;
+    p.prepareToPlay (44100.0, 32);
+    juce::AudioBuffer<double> buffer (2, 32);
+    juce::MidiBuffer midi;
+    p.processBlock (buffer, midi);
+    ASSERT_FALSE (p.routesDirty.load());
+
+    const auto applied = [&p]
+    { return p.getSynth().isMatrixRouteApplied ((int)ModSourceId::lfo1, (int)ModTargetId::vco1Tune); };
+    p.setModConnection ("LFO1", "VCO1 Tune", true);
+    EXPECT_FALSE (p.routesDirty.load());
+    p.processBlock (buffer, midi);
+    EXPECT_FALSE (applied());
+
+    p.routesDirty.store (true);
+    p.processBlock (buffer, midi);
+    EXPECT_TRUE (applied());
 }

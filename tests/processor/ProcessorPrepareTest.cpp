@@ -300,6 +300,53 @@ TEST_F (ProcessorPrepareTest, MirrorOnlyParametersAndUnknownIds)
     EXPECT_FALSE (p.isAmountPending (amount));
 }
 
+// By ID, exactly the fifteen switchable knobs switch; any other ID reads as
+// switched on and is left alone: no flag, no value change, nothing marked.
+TEST_F (ProcessorPrepareTest, SwitchingByIdTouchesOnlyTheSwitchableKnobs)
+{
+    PluginProcessor p;
+    p.prepareToPlay (44100.0, 256);
+    runBlock (p);
+
+    int switched = 0;
+    for (int i = 0; i < numFixedParameters; ++i)
+    {
+        const auto f = static_cast<FixedParameter> (i);
+        const auto id = idOf (f);
+        const bool switchable = switchableKnobIndex (f) >= 0;
+        const float before = p.engineValue (f);
+        ASSERT_TRUE (p.isParameterActive (id)) << id;
+
+        p.setParameterActive (id, false);
+        EXPECT_EQ (p.isParameterActive (id), !switchable) << id;
+        EXPECT_EQ (p.isParameterActive (f), !switchable) << id;
+        const auto group = dispatchGroupOf (f);
+        if (group != DispatchGroup::none) // InfoDump reaches nothing
+        {
+            EXPECT_EQ (p.isGroupPending (group), switchable && !isMirrorOnlyGroup (group)) << id;
+        }
+        if (!switchable)
+        {
+            EXPECT_EQ (p.engineValue (f), before) << id;
+        }
+        switched += p.isParameterActive (id) ? 0 : 1;
+
+        p.setParameterActive (id, true);
+        runBlock (p);
+        EXPECT_TRUE (p.isParameterActive (id)) << id;
+        EXPECT_EQ (p.engineValue (f), before) << id;
+    }
+    EXPECT_EQ (switched, 15);
+
+    for (const auto* other : {"", "not_a_parameter", "tvr_amt_LFO1__VCO1_Tune"})
+    {
+        p.setParameterActive (other, false);
+        EXPECT_TRUE (p.isParameterActive (other)) << other;
+    }
+    for (int k = 0; k < (int)switchableKnobs.size(); ++k)
+        EXPECT_TRUE (p.isParameterActive (switchableKnobs[(size_t)k].parameter));
+}
+
 TEST_F (ProcessorPrepareTest, SwitchedOffKnobsGiveTheirOffValue)
 {
     PluginProcessor p;
@@ -327,4 +374,28 @@ TEST_F (ProcessorPrepareTest, SwitchedOffKnobsGiveTheirOffValue)
 
     p.setParameterActive (FixedParameter::vco2Gain, true);
     EXPECT_FLOAT_EQ (p.engineValue (FixedParameter::vco2Gain), -10.0f);
+}
+
+// The names the editor shows come from the framework, for the format the
+// instance was made for.
+TEST_F (ProcessorPrepareTest, WrapperAndSystemNamesComeFromTheFramework)
+{
+    const struct
+    {
+        juce::AudioProcessor::WrapperType type;
+        const char* name;
+    } cases[] = {
+        {juce::AudioProcessor::wrapperType_VST3, "VST3"},
+        {juce::AudioProcessor::wrapperType_AAX, "AAX"},
+        {juce::AudioProcessor::wrapperType_Standalone, "Standalone"},
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (c.type);
+        PluginProcessor p;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        EXPECT_EQ (p.wrapperTypeName, c.name);
+        EXPECT_EQ (p.operatingSystemName, juce::SystemStats::getOperatingSystemName());
+        EXPECT_TRUE (p.operatingSystemName.isNotEmpty());
+    }
 }

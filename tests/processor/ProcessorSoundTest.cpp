@@ -512,6 +512,72 @@ TEST_F (ProcessorSoundTest, NoiseLevelSwitchedOffIsSilent)
     EXPECT_LT (peakOf (r.left, 140 * blockSize), 1.0e-12);
 }
 
+// Switched off by its ID, a knob is heard at its off value from the next
+// block on, and at its own value again once switched back on.
+TEST_F (ProcessorSoundTest, KnobsSwitchedOffByIdAreHeardAtTheirOffValue)
+{
+    using P = FixedParameter;
+    const auto onlyNoise = [] (PluginProcessor& p)
+    {
+        for (const auto gain : {P::vco1Gain, P::vco2Gain, P::vco3Gain})
+            setParameter (p, idOf (gain), -40.0f);
+    };
+    struct Case
+    {
+        const char* id;
+        P parameter;
+        float knob;           // the knob's own value, in its units
+        float mirrorWhileOff; // the output stage reads the mirror of "VCA OUT"
+        double levelWhileOff; // RMS while off over RMS while on; 0 is silence
+        std::function<void (PluginProcessor&)> patch;
+    };
+    const Case cases[] = {
+        {"ol_tvr_vco1gain_s", P::vco1Gain, -6.0f, -6.0f, 0.0, setSinglePitchPatch}, // -40 dB disables VCO1
+        {"ol_tvr_output_s", P::vcaOut, -12.0f, 0.0f, std::pow (10.0, 12.0 / 20.0), setSinglePitchPatch},
+        {"ol_tvr_noilevel_s", P::noiseLevel, -20.0f, -20.0f, 0.0, onlyNoise},
+    };
+
+    const size_t b = blockSize;
+    for (const auto& c : cases)
+    {
+        const juce::String id (c.id);
+        PluginProcessor p;
+        c.patch (p);
+        setParameter (p, id, c.knob);
+        p.prepareToPlay (rate, blockSize);
+        Renderer r (p);
+        r.run (40, holdNote (69));
+
+        p.setParameterActive (id, false);
+        EXPECT_FALSE (p.isParameterActive (id)) << c.id;
+        EXPECT_EQ (p.getMirror().get (c.parameter), c.mirrorWhileOff) << c.id;
+        r.run (40);
+        p.setParameterActive (id, true);
+        EXPECT_TRUE (p.isParameterActive (id)) << c.id;
+        EXPECT_EQ (p.getMirror().get (c.parameter), c.knob) << c.id;
+        r.run (40);
+
+        const double on = rmsOf (r.left, 20 * b, 40 * b);
+        const double firstOff = rmsOf (r.left, 40 * b, 41 * b); // the block right after the switch
+        const double off = rmsOf (r.left, 40 * b, 80 * b);
+        const double back = rmsOf (r.left, 90 * b, 120 * b);
+        ASSERT_GT (on, 1.0e-4) << c.id << " is heard";
+        if (c.levelWhileOff == 0.0)
+        {
+            // Within a few blocks (the engine smooths some levels), and what
+            // still decays in the filters and the DC blocker dies away.
+            EXPECT_LT (rmsOf (r.left, 44 * b, 48 * b), 0.01 * on) << c.id;
+            EXPECT_LT (rmsOf (r.left, 60 * b, 80 * b), 1.0e-9) << c.id;
+        }
+        else
+        {
+            EXPECT_NEAR (firstOff / on, c.levelWhileOff, 0.15) << c.id;
+            EXPECT_NEAR (off / on, c.levelWhileOff, 0.15) << c.id;
+        }
+        EXPECT_NEAR (back / on, 1.0, 0.05) << c.id;
+    }
+}
+
 TEST_F (ProcessorSoundTest, EngineValuesAreFiniteAndInRange)
 {
     PluginProcessor p;

@@ -61,7 +61,7 @@ TEST_F (ProcessorStateTest, RoundTripIntoAFreshProcessorIsExact)
 
     for (const auto& s : source.getModRouteTable())
         EXPECT_EQ (fresh.getConnectedTargets (s.source), s.targets) << s.source;
-    EXPECT_EQ (fresh.getLastModSource().toString(), "LFO2");
+    EXPECT_EQ (fresh.getLastModSource(), "LFO2");
     EXPECT_EQ (fresh.getExtraProperty (Consts::presetNameKey, Consts::extraTreeType).toString(), "Bass/Deep");
     EXPECT_EQ ((double)fresh.getExtraProperty (Consts::widthKey, Consts::extraTreeType), 1200.0);
     EXPECT_TRUE (fresh.stateRestored.load());
@@ -420,10 +420,136 @@ TEST_F (ProcessorStateTest, ModifiedMarkerOnlyForRealChangesWhileTimerRuns)
     p.timerCallback (PluginProcessor::presetModifiedTimerId);
     EXPECT_TRUE (p.presetModified.load());
     EXPECT_FALSE (p.parameterTouched.load());
-    EXPECT_TRUE ((bool)p.getExtraProperty (Consts::redDotStateKey, Consts::extraTreeType));
+    const auto marker = p.getExtraProperty (Consts::redDotStateKey, Consts::extraTreeType);
+    EXPECT_TRUE (marker.equalsWithSameType (1)) << marker.toString();
 
     p.stopPresetModifiedTimer();
     setParameter (p, freq, 500.0f);
     EXPECT_FALSE (p.parameterTouched.load());
     p.setPlayHead (nullptr);
+}
+
+namespace
+{
+// A processor whose tree starts without the Default preset's entries.
+std::unique_ptr<PluginProcessor> makeWithoutPresetLoad()
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_AAX);
+    auto p = std::make_unique<PluginProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return p;
+}
+
+int extraChildrenWithKey (PluginProcessor& p, const juce::String& key)
+{
+    int count = 0;
+    for (const auto& child : p.getValueTreeState().state)
+        count += child.hasType (Consts::extraTreeType) && child["id"].toString() == key ? 1 : 0;
+    return count;
+}
+} // namespace
+
+// The entries the editor keeps: missing, one reads "INVALID" (0 as a
+// number); set, it reads back with its type; set again, it is still one
+// child; and it travels with the saved state.
+TEST_F (ProcessorStateTest, EditorExtraEntriesKeepOneChildAndTravelWithTheState)
+{
+    const struct
+    {
+        const juce::String& key;
+        juce::var first, second;
+    } cases[] = {
+        {Consts::versionKey, "1.0.8", 0},   {Consts::widthKey, 1033, 1200},
+        {Consts::heightKey, 654, 700},      {Consts::vcoSwitchOptionKey, 1, 3},
+        {Consts::vcfSwitchOptionKey, 2, 1}, {Consts::egSwitchOptionKey, 3, 2},
+        {Consts::lfoSwitchOptionKey, 1, 2}, {Consts::presetNameKey, "Bass/Deep", "Lead"},
+        {Consts::redDotStateKey, 0, 1},
+    };
+
+    auto p = makeWithoutPresetLoad();
+    for (const auto& c : cases)
+    {
+        const auto missing = p->getExtraProperty (c.key, Consts::extraTreeType);
+        EXPECT_EQ (missing.toString(), "INVALID") << c.key;
+        EXPECT_EQ ((int)missing, 0) << c.key;
+        EXPECT_EQ (extraChildrenWithKey (*p, c.key), 0) << c.key << ": a read creates nothing";
+
+        p->setExtraProperty (c.first, c.key, Consts::extraTreeType);
+        EXPECT_TRUE (p->getExtraProperty (c.key, Consts::extraTreeType).equalsWithSameType (c.first)) << c.key;
+        p->setExtraProperty (c.second, c.key, Consts::extraTreeType);
+        EXPECT_TRUE (p->getExtraProperty (c.key, Consts::extraTreeType).equalsWithSameType (c.second)) << c.key;
+        EXPECT_EQ (extraChildrenWithKey (*p, c.key), 1) << c.key;
+    }
+
+    auto fresh = makeWithoutPresetLoad();
+    load (*fresh, stateOf (*p));
+    for (const auto& c : cases)
+    {
+        // Stored as XML attributes: the text comes back.
+        EXPECT_EQ (fresh->getExtraProperty (c.key, Consts::extraTreeType).toString(), c.second.toString()) << c.key;
+        EXPECT_EQ (extraChildrenWithKey (*fresh, c.key), 1) << c.key;
+    }
+}
+
+// Timer 0 (the preset browser's) turns a touch into the modified marker, the
+// integer 1, and does nothing without one.
+TEST_F (ProcessorStateTest, TimerZeroTurnsATouchIntoTheMarker)
+{
+    const struct
+    {
+        const char* what;
+        bool touched;
+        juce::var markerBefore; // void: no entry yet
+        juce::var markerAfter;
+    } cases[] = {
+        {"untouched, no marker", false, {}, "INVALID"},
+        {"untouched, marker 0", false, 0, 0},
+        {"touched, no marker", true, {}, 1},
+        {"touched, marker 0", true, 0, 1},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto p = makeWithoutPresetLoad();
+        if (!c.markerBefore.isVoid())
+            p->setExtraProperty (c.markerBefore, Consts::redDotStateKey, Consts::extraTreeType);
+        p->parameterTouched.store (c.touched);
+        const auto before = p->getValueTreeState().state.toXmlString();
+
+        p->timerCallback (0);
+
+        const auto marker = p->getExtraProperty (Consts::redDotStateKey, Consts::extraTreeType);
+        EXPECT_TRUE (marker.equalsWithSameType (c.markerAfter)) << c.what << ": " << marker.toString();
+        EXPECT_EQ (p->presetModified.load(), c.touched) << c.what;
+        EXPECT_FALSE (p->parameterTouched.load()) << c.what;
+        EXPECT_LE (extraChildrenWithKey (*p, Consts::redDotStateKey), 1) << c.what;
+        if (!c.touched)
+        {
+            EXPECT_EQ (p->getValueTreeState().state.toXmlString(), before) << c.what;
+        }
+    }
+}
+
+// What the editor keeps in the processor across windows starts empty and is
+// never part of the saved state.
+TEST_F (ProcessorStateTest, EditorStateIsNeverSaved)
+{
+    PluginProcessor p;
+    EXPECT_FALSE (p.matrixExpanded.load());
+    EXPECT_EQ (p.abSlot, 0);
+    EXPECT_TRUE (p.abStateBlocks[0].isEmpty() && p.abStateBlocks[1].isEmpty());
+    EXPECT_TRUE (p.currentModSource.isEmpty());
+    EXPECT_EQ (p.selectedPanelGroup, -1);
+    EXPECT_EQ (p.selectedPanelInstance, 0);
+
+    const auto saved = stateOf (p);
+    p.matrixExpanded.exchange (true);
+    p.abSlot = 1;
+    p.abStateBlocks[0] = saved;
+    p.currentModSource = "LFO1";
+    p.selectedPanelGroup = 2;
+    p.selectedPanelInstance = 1;
+    for (const auto& knob : switchableKnobs)
+        p.setParameterActive (knob.parameter, false);
+    EXPECT_EQ (stateOf (p), saved);
 }

@@ -80,7 +80,7 @@ TEST_F (StateCorpusTest, StatesWithEveryRouteRestoreEveryRouteAndValue)
         EXPECT_EQ (allValues (p), allValues (reference)) << c.file;
         for (const auto& s : p.getModRouteTable())
             EXPECT_EQ (p.getConnectedTargets (s.source), s.targets) << c.file << " " << s.source;
-        EXPECT_EQ (p.getLastModSource().toString(), reference.getLastModSource().toString()) << c.file;
+        EXPECT_EQ (p.getLastModSource(), reference.getLastModSource()) << c.file;
     }
 }
 
