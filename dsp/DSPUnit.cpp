@@ -87,6 +87,12 @@ void DSPUnit::updateRates() noexcept
         oscillator->updateRates();
 }
 
+void DSPUnit::setBandLimitFactor (double factor) noexcept
+{
+    if (oscillator != nullptr)
+        oscillator->setBandLimitFactor (factor);
+}
+
 void DSPUnit::processFilter (double& sample) noexcept
 {
     if (filter != nullptr)

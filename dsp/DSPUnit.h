@@ -52,6 +52,8 @@ public:
     void setPhase (float v) noexcept;
     void setModelVariant (int32_t n) noexcept;
     void updateRates() noexcept;
+    // See OscillatorSection::setBandLimitFactor; prepare keeps it.
+    void setBandLimitFactor (double factor) noexcept;
 
     // Filter mode.
     void processFilter (double& sample) noexcept;

@@ -127,6 +127,14 @@ void Synth::setSampleRate (double rate)
     renderer.setSampleRate (rate);
 }
 
+void Synth::setBandLimit (double nyquistHz)
+{
+    bandLimitHz = nyquistHz > 0.0 && isFiniteValue (nyquistHz) ? nyquistHz : 0.0;
+    for (auto& row : oscillators)
+        for (auto& o : row)
+            o->setBandLimit (bandLimitHz);
+}
+
 void Synth::freeBuffers()
 {
     engine->resetAll();

@@ -42,6 +42,12 @@ public:
 
     void prepare (double sampleRate);
     void setSampleRate (double sampleRate);
+    // Hz: the highest frequency the oscillators' harmonics may reach, kept
+    // across prepare and rate changes; 0 (the default) is the processing
+    // rate's Nyquist frequency. An oversampling owner sets the host rate's,
+    // which its decimator passes without folding.
+    void setBandLimit (double nyquistHz);
+    double getBandLimit() const noexcept { return bandLimitHz; }
     void renderBlock (double* left, double* right, bool playing, int numSamples);
     void freeBuffers();
 
@@ -117,6 +123,7 @@ private:
 
     int chunkSize = SynthEngine::blockSize;
     double sampleRate = 44100.0;
+    double bandLimitHz = 0.0;
     bool keySync = false;
     bool spareFlag = false;
     bool sustainState = false;

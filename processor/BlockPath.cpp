@@ -127,6 +127,8 @@ void BlockPath::updateProcessingRate() noexcept
     // thread this only re-initialises.
     const double rate = (double)factor * hostSampleRate;
     synth.setSampleRate (rate);
+    // Oversampling is for the saturating stages: the oscillators stay band-limited to the host rate.
+    synth.setBandLimit (0.5 * hostSampleRate);
     plateUnit.prepare (
         {rate, (juce::uint32) (factor * hostBlockSize), (juce::uint32)std::max (1, mainBusChannelCount)});
 

@@ -23,7 +23,10 @@ void OscillatorSection::prepare (int rate)
     // The same four objects are reused, reset to what new ones would be, so
     // that a rate change on the audio thread allocates nothing.
     for (auto& osc : oscillators)
+    {
         osc.reset();
+        osc.setBandLimitFactor (bandLimitFactor);
+    }
     oscillators[sawtoothOsc].setWavetable (bank->find (WavetableBank::sawtoothName));
     // The square is the difference of two sawtooth reads.
     if (bank->find (WavetableBank::squareName) != nullptr)
@@ -39,6 +42,13 @@ void OscillatorSection::prepare (int rate)
     // pull-back per second, step per sqrt(second), steps per second
     pitchDrift.setParameters (0.6f, 6.0f, 6.0f);
     levelDrift.setParameters (0.3f, 0.5f, 2.0f);
+}
+
+void OscillatorSection::setBandLimitFactor (double factor) noexcept
+{
+    for (auto& osc : oscillators)
+        osc.setBandLimitFactor (factor);
+    bandLimitFactor = oscillators[sawtoothOsc].getBandLimitFactor(); // as limited
 }
 
 void OscillatorSection::processSample (float frequency, double& sawtooth, double& triangle, double& sine,

@@ -35,7 +35,13 @@ public:
 
     // rate in Hz (the unit passes the processing rate truncated). Restarts the
     // four oscillators at phase 0 with no jitter; binds them to the shared bank.
+    // Keeps the band-limit factor.
     void prepare (int rate);
+
+    // The four waves keep their harmonics below the rate's Nyquist frequency
+    // divided by this (see WTableOsc::setBandLimitFactor); 1 until set.
+    void setBandLimitFactor (double factor) noexcept;
+    double getBandLimitFactor() const noexcept { return bandLimitFactor; }
 
     // One sample of the four waves at a frequency in Hz. Before the first
     // prepare the outputs are the stored last outputs (0).
@@ -90,6 +96,7 @@ private:
     float sineGain = 1.001f;
     float sampleRate = 0.0f;
     float inverseRate = 0.0f;
+    double bandLimitFactor = 1.0;
 
     // The host is declared before its clients so that it outlives them.
     DSPHost host;

@@ -15,6 +15,7 @@ void WTableOsc::reset() noexcept
     phase = 0.0;
     increment = 0.0;
     widthOffset = 0.0;
+    bandLimitFactor = 1.0;
     wavetable = nullptr;
     subTable = -1;
     selected = nullptr;

@@ -6,15 +6,17 @@
 #include <cmath>
 
 // Reads a band-limited wavetable at a phase, choosing the sub-table from the
-// phase increment so that no harmonic passes the Nyquist frequency. It does
-// not advance its own phase: the oscillator section drives it.
+// phase increment so that no harmonic passes the band limit: the Nyquist
+// frequency, or a lower one when the wave runs oversampled. It does not
+// advance its own phase: the oscillator section drives it.
 class WTableOsc : public stk::DSPClient
 {
 public:
     explicit WTableOsc (DSPHost* dspHost);
 
     // Back to the state of a new oscillator at the host's current rate:
-    // phase, increment and width offset 0, no table, jitter smoother at rest.
+    // phase, increment and width offset 0, no table, jitter smoother at rest,
+    // band limit at the Nyquist frequency.
     void reset() noexcept;
 
     void setWavetable (const Wavetable* table) noexcept
@@ -36,6 +38,20 @@ public:
             updateSubTable();
     }
     double getIncrement() const noexcept { return increment; }
+
+    // The rate's Nyquist frequency over the highest one the harmonics may
+    // reach: 1 at the host rate, the oversampling factor when the output is
+    // to be decimated, so that nothing lands in the decimator's transition
+    // band. Below 1 or not finite reads as 1.
+    void setBandLimitFactor (double factor) noexcept
+    {
+        const double limited = factor > 1.0 && std::isfinite (factor) ? factor : 1.0;
+        if (limited == bandLimitFactor)
+            return;
+        bandLimitFactor = limited;
+        updateSubTable();
+    }
+    double getBandLimitFactor() const noexcept { return bandLimitFactor; }
     void setSquareOffset (double x) noexcept; // cycles, limited to -1..1
     double getSquareOffset() const noexcept { return widthOffset; }
     void setPhase (double p) noexcept { phase = p; }
@@ -81,7 +97,8 @@ private:
     // the section sets the same increment every sample while the pitch holds.
     void updateSubTable() noexcept
     {
-        subTable = wavetable != nullptr ? wavetable->findSubTable (increment) : -1;
+        // Times exactly 1 at the host rate: the same choice as without a limit.
+        subTable = wavetable != nullptr ? wavetable->findSubTable (increment * bandLimitFactor) : -1;
         selected = nullptr;
         if (subTable >= 0)
         {
@@ -94,6 +111,7 @@ private:
     double phase = 0.0;
     double increment = 0.0;
     double widthOffset = 0.0;
+    double bandLimitFactor = 1.0;
     const Wavetable* wavetable = nullptr;
     int subTable = -1;
     // The selected sub-table when it has samples (what read() would check).

@@ -75,8 +75,24 @@ void VoiceOscillator::setSampleRate (double rate)
 
     unit.updateRates();
     unit.prepare ({rate, static_cast<juce::uint32> (chunkSize), 1});
+    processingRate = rate;
+    applyBandLimit();
     if (effectiveFrequency > 0.0)
         phaseIncrement = effectiveFrequency * inverseRate;
+}
+
+void VoiceOscillator::setBandLimit (double nyquistHz) noexcept
+{
+    bandLimitHz = nyquistHz > 0.0 && std::isfinite (nyquistHz) ? nyquistHz : 0.0;
+    applyBandLimit();
+}
+
+void VoiceOscillator::applyBandLimit() noexcept
+{
+    // Exactly 1 when the limit is this rate's own Nyquist frequency: the
+    // sub-tables are then the ones chosen without a limit.
+    const double nyquist = 0.5 * processingRate;
+    unit.setBandLimitFactor (bandLimitHz > 0.0 && bandLimitHz < nyquist ? nyquist / bandLimitHz : 1.0);
 }
 
 void VoiceOscillator::reset()

@@ -56,6 +56,11 @@ public:
     void init (double sampleRate, int voice, int oscillatorNumber);
     // Also re-prepares the unit (phases restart); allocates nothing.
     void setSampleRate (double sampleRate);
+    // Hz: the highest frequency the waves' harmonics may reach, kept across
+    // rate changes. At or above the rate's Nyquist frequency (or 0, the
+    // default) it is that Nyquist frequency; an oversampled voice gets the
+    // host's, whose decimator would fold back anything above it.
+    void setBandLimit (double nyquistHz) noexcept;
     void reset();
 
     // Called every chunk before render: whether the voice is active.
@@ -97,6 +102,7 @@ public:
     double getPhaseIncrement() const noexcept { return phaseIncrement; }
     float getCurrentWidth() const noexcept { return currentWidth; }
     float getGain() const noexcept { return gain; }
+    double getBandLimit() const noexcept { return bandLimitHz; }
     float getTargetWeight (int shape) const noexcept;
     float getCurrentWeight (int shape) const noexcept;
     float getMorphPosition() const noexcept { return morphPosition; }
@@ -116,6 +122,7 @@ private:
     void advanceWeights() noexcept;
     void clearAudio() noexcept;
     void clearCycleStarts() noexcept;
+    void applyBandLimit() noexcept;
 
     bool enabled = true;
     DSPUnit unit{DSPUnit::oscillatorMode};
@@ -123,6 +130,8 @@ private:
     int voice = 0;
 
     float sampleRate = 44100.0f;
+    double processingRate = 44100.0; // Hz, as set, for the band limit
+    double bandLimitHz = 0.0;
     float samplesPerMs = 44.1f;
     double inverseRate = 1.0 / 44100.0;
 

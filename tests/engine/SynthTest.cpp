@@ -142,13 +142,16 @@ std::vector<double> inChild (const std::function<std::vector<double>()>& work, s
     return out;
 }
 
-std::vector<double> renderInChild (const std::function<int()>& blocks, long total)
+std::vector<double> renderInChild (const std::function<int()>& blocks, long total,
+                                   const std::function<void (Synth&)>& setUp = nullptr)
 {
     return inChild (
         [&]
         {
             platform::srand (77);
             Harness h;
+            if (setUp)
+                setUp (*h.synth);
             h.render (phrase, total, blocks);
             std::vector<double> both (h.left);
             both.insert (both.end(), h.right.begin(), h.right.end());
@@ -179,6 +182,35 @@ TEST (Synth, OutputDoesNotDependOnHostBlockSizes)
         },
         total);
     EXPECT_TRUE (r == reference) << "random host blocks";
+}
+
+// An oversampling owner sets the host's Nyquist frequency as the band limit;
+// at the host rate itself that must leave every sample as it was.
+TEST (Synth, ABandLimitAtOrAboveNyquistChangesNoSample)
+{
+    constexpr long total = 16000;
+    const auto blocks = [] { return 256; };
+    // A sawtooth on VCO1 at 8' into VCF1 and the noise at its floor, so that
+    // the oscillator is what is heard; a negative limit is none set.
+    const auto withLimit = [] (double limit)
+    {
+        return [limit] (Synth& s)
+        {
+            s.setOscillatorRange (0, 3);
+            s.setOscillatorWave (0, 0.0);
+            s.setRoutingSwitch (0, true);
+            s.getEngine().setNoise (0, 20000.0f, 0.707f, 20.0f, 0.707f, -90.0f, 0.0f);
+            if (limit >= 0.0)
+                s.setBandLimit (limit);
+        };
+    };
+    const auto reference = renderInChild (blocks, total, withLimit (-1.0));
+    ASSERT_EQ (reference.size(), (size_t)(2 * total));
+
+    for (const double limit : {0.5 * rate, 30000.0, 0.0})
+        EXPECT_TRUE (renderInChild (blocks, total, withLimit (limit)) == reference) << "band limit " << limit << " Hz";
+    // The comparison does see a limit that takes harmonics away.
+    EXPECT_FALSE (renderInChild (blocks, total, withLimit (0.125 * rate)) == reference);
 }
 
 TEST (Synth, ANoteSoundsFromTheFirstChunkAtOrAfterItsPosition)
@@ -563,6 +595,7 @@ TEST (Synth, RenderingAndRateChangesDoNotAllocate)
     h.synth->handleMidiMessage (bend, 5);
     h.synth->renderBlock (l.data(), r.data(), true, 1024);
     h.synth->setSampleRate (88200.0);
+    h.synth->setBandLimit (22050.0);
     h.synth->renderBlock (l.data(), nullptr, true, 333);
     h.synth->setSampleRate (176400.0);
     h.synth->renderBlock (l.data(), r.data(), false, 1024);

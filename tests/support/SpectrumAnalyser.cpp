@@ -53,3 +53,36 @@ double SpectrumAnalyser::amplitudeIn (double lowHz, double highHz) const noexcep
         energy += static_cast<double> (getMagnitude (b)) * getMagnitude (b);
     return std::sqrt (4.0 * energy / (fftSize * windowEnergy));
 }
+
+double SpectrumAnalyser::peakHzIn (double lowHz, double highHz) const noexcept
+{
+    int best = binOf (lowHz);
+    for (int b = best; b <= binOf (highHz); ++b)
+        if (getMagnitude (b) > getMagnitude (best))
+            best = b;
+    if (best <= 0 || best >= getNumBins() - 1)
+        return best * binHz;
+    const double a = getMagnitude (best - 1), c = getMagnitude (best), d = getMagnitude (best + 1);
+    const double curve = a - 2.0 * c + d;
+    return (best + (curve < 0.0 ? 0.5 * (a - d) / curve : 0.0)) * binHz;
+}
+
+double SpectrumAnalyser::harmonicHalfWidth (double fundamentalHz, double lineHz) const noexcept
+{
+    return 10.0 * resolutionHz + 0.04 * fundamentalHz + 2.5e-3 * lineHz;
+}
+
+double SpectrumAnalyser::worstImageDb (double fundamentalHz, double lowHz, double highHz) const noexcept
+{
+    const double w = harmonicHalfWidth (fundamentalHz, fundamentalHz);
+    const float fundamental = peakIn (fundamentalHz - w, fundamentalHz + w);
+    float worst = 0.0f;
+    for (int b = binOf (lowHz); b <= binOf (highHz); ++b)
+    {
+        const double hz = b * binHz;
+        const double nearest = std::max (1.0, std::round (hz / fundamentalHz)) * fundamentalHz;
+        if (std::abs (hz - nearest) > harmonicHalfWidth (fundamentalHz, nearest))
+            worst = std::max (worst, getMagnitude (b));
+    }
+    return 20.0 * std::log10 (std::max (worst, 1.0e-30f) / fundamental);
+}

@@ -24,6 +24,22 @@ public:
     // spectral line with its window spread and any pitch wander).
     double amplitudeIn (double lowHz, double highHz) const noexcept;
 
+    // Frequency of the strongest line in [lowHz, highHz], between bins by the
+    // parabola through the peak and its neighbours.
+    double peakHzIn (double lowHz, double highHz) const noexcept;
+
+    // What a harmonic signal has folded back: the strongest bin in
+    // [lowHz, highHz] that lies outside every harmonic's band, in dB relative
+    // to the fundamental's peak bin.
+    double worstImageDb (double fundamentalHz, double lowHz, double highHz) const noexcept;
+
+    // Half-width in Hz of the band kept around a harmonic: the window's main
+    // lobe, the skirt of the oscillators' phase jitter (under -85 dB 4 % of
+    // the fundamental out, since the jitter is a fraction of the increment)
+    // and its slow pitch wander, a few hundredths of a percent of the line's
+    // own frequency.
+    double harmonicHalfWidth (double fundamentalHz, double lineHz) const noexcept;
+
 private:
     double sampleRate;
     double binHz = 0.0;

@@ -333,13 +333,44 @@ TEST_F (OscillatorSectionTest, PrepareRestartsLikeANewSectionAtTheNewRate)
     EXPECT_TRUE (render (section, 1234.0f, 4000) == made);
 }
 
+// Oversampled 2x, a 7.5 kHz wave keeps to the host's 22.05 kHz: two
+// harmonics, not the five that fit under 44.1 kHz, on both render paths.
+TEST_F (OscillatorSectionTest, BandLimitFactorReachesEveryWaveAndOutlivesPrepare)
+{
+    section.setBandLimitFactor (2.0);
+    section.prepare (88200);
+    EXPECT_EQ (section.getBandLimitFactor(), 2.0);
+    for (const int osc : allOscillators)
+        EXPECT_EQ (section.getOscillator (osc)->getBandLimitFactor(), 2.0) << osc;
+
+    const auto harmonicsOf = [this] (int osc)
+    {
+        const WTableOsc* o = section.getOscillator (osc);
+        return o->getWavetable()->getSubTable (o->selectSubTable()).harmonicCount;
+    };
+    double saw, tri, sine, square;
+    section.processSample (7500.0f, saw, tri, sine, square);
+    EXPECT_EQ (harmonicsOf (OscillatorSection::sawtoothOsc), 2u);
+    EXPECT_EQ (harmonicsOf (OscillatorSection::triangleOsc), 2u);
+
+    section.setBandLimitFactor (1.0);
+    double chunk[8];
+    section.processChunk (7500.0f, OscillatorSection::allWaves, 8, chunk, chunk, chunk, chunk, nullptr);
+    EXPECT_EQ (harmonicsOf (OscillatorSection::sawtoothOsc), 5u);
+    section.setBandLimitFactor (2.0);
+    section.processChunk (7500.0f, OscillatorSection::allWaves, 8, chunk, chunk, chunk, chunk, nullptr);
+    EXPECT_EQ (harmonicsOf (OscillatorSection::sawtoothOsc), 2u);
+}
+
 TEST_F (OscillatorSectionTest, RateChangesAndProcessingDoNotAllocate)
 {
     double saw, tri, sine, square;
     const AllocationCounter counter;
     section.prepare (88200);
     section.prepare (176400);
+    section.setBandLimitFactor (4.0);
     section.prepare (44100);
+    section.setBandLimitFactor (1.0);
     section.prepare (44100);
     for (int i = 0; i < 2000; ++i)
         section.processSample (100.0f + i, saw, tri, sine, square);

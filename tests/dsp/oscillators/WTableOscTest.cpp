@@ -48,26 +48,58 @@ TEST_F (WTableOscTest, SubTableChoiceAtTheIncrementLimits)
     }
 }
 
-TEST_F (WTableOscTest, ChosenSubTableIsTheRichestThatStaysBelowNyquist)
+// With a band-limit factor F the harmonics stay below Nyquist / F: an
+// oversampled oscillator keeps to the host's band.
+TEST_F (WTableOscTest, ChosenSubTableIsTheRichestThatStaysBelowTheBandLimit)
 {
-    for (const auto name : allWaves)
+    for (const double factor : {1.0, 2.0, 4.0, 1.6})
     {
-        bind (name);
-        // 400 increments log-spaced from 1e-5 (0.44 Hz at 44.1 kHz) to 0.49
-        for (int i = 0; i < 400; ++i)
+        osc.setBandLimitFactor (factor);
+        for (const auto name : allWaves)
         {
-            const double increment = 1.0e-5 * std::pow (0.49 / 1.0e-5, i / 399.0);
-            osc.setIncrement (increment);
-            const int index = osc.selectSubTable();
-            const SubTable& chosen = table->getSubTable (index);
-            EXPECT_GT (chosen.topFrequency, increment) << name;
-            EXPECT_LT (chosen.harmonicCount * increment, 0.5) << name;
-            if (index > 0)
+            bind (name);
+            // 400 increments log-spaced from 1e-5 (0.44 Hz at 44.1 kHz) to 0.49 / F
+            for (int i = 0; i < 400; ++i)
             {
-                EXPECT_LE (table->getSubTable (index - 1).topFrequency, increment) << name;
+                const double increment = 1.0e-5 * std::pow (0.49 / factor / 1.0e-5, i / 399.0);
+                osc.setIncrement (increment);
+                const int index = osc.selectSubTable();
+                const SubTable& chosen = table->getSubTable (index);
+                EXPECT_GT (chosen.topFrequency, increment * factor) << name << " at " << factor;
+                EXPECT_LT (chosen.harmonicCount * increment * factor, 0.5) << name << " at " << factor;
+                if (index > 0)
+                {
+                    EXPECT_LE (table->getSubTable (index - 1).topFrequency, increment * factor)
+                        << name << " at " << factor;
+                }
             }
         }
     }
+}
+
+TEST_F (WTableOscTest, BandLimitFactorChangesTheChoiceAtOnceAndResetClearsIt)
+{
+    bind (WavetableBank::sawtoothName);
+    // 7.5 kHz at 88.2 kHz: 5 harmonics fit under 44.1 kHz, 2 under 22.05 kHz.
+    osc.setIncrement (7500.0 / 88200.0);
+    const int unlimited = osc.selectSubTable();
+    osc.setBandLimitFactor (2.0);
+    const int limited = osc.selectSubTable();
+    EXPECT_GT (limited, unlimited);
+    EXPECT_LE (table->getSubTable (limited).harmonicCount * 7500.0, 22050.0);
+    EXPECT_GT (table->getSubTable (unlimited).harmonicCount * 7500.0, 22050.0);
+
+    const struct
+    {
+        double set, read;
+    } limits[] = {{0.5, 1.0}, {-2.0, 1.0}, {std::nan (""), 1.0}, {INFINITY, 1.0}, {3.0, 3.0}};
+    for (const auto& l : limits)
+    {
+        osc.setBandLimitFactor (l.set);
+        EXPECT_EQ (osc.getBandLimitFactor(), l.read) << l.set;
+    }
+    osc.reset();
+    EXPECT_EQ (osc.getBandLimitFactor(), 1.0);
 }
 
 TEST_F (WTableOscTest, PhaseReadsAsItsPartAboveFloor)
