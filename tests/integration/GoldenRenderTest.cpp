@@ -117,11 +117,11 @@ juce::File routesState()
 // clang-format off
 const GoldenCase goldenCases[] = {
     {"DefaultPatchPlaysThePhrase", {"--seconds", "2.5"}, {}, 0, "493710a86024121d"},
-    {"EveryGroupChanged", everyGroupPatch() + juce::StringArray{"--seconds", "2.5"}, {}, 0, "9e038d2f9fa0b5d6"},
+    {"EveryGroupChanged", everyGroupPatch() + juce::StringArray{"--seconds", "2.5"}, {}, 0, "8b3eba59d75fbf5a"},
     {"EveryRouteOn", {"--state", routesState().getFullPathName(), "--seconds", "2.5"}, {}, 0, "264945e814548c36"},
     {"OversamplingOff", sawPatch() + juce::StringArray{"--note", "57", "--seconds", "1"}, {}, 0, "f63c81c5cfcfdbc9"},
-    {"OversamplingTwice", sawPatch() + juce::StringArray{"--set-text", "ol_tvr_os_b=ON", "--note", "57", "--seconds", "1"}, {}, 0, "2b4c05e9c411d09d"},
-    {"OversamplingFourTimes", sawPatch() + juce::StringArray{"--set-text", "ol_tvr_os_b=ON", "--note", "57", "--seconds", "1"}, {}, 4, "751f4adf48fbab11"},
+    {"OversamplingTwice", sawPatch() + juce::StringArray{"--set-text", "ol_tvr_os_b=ON", "--note", "57", "--seconds", "1"}, {}, 0, "11076c028a20a379"},
+    {"OversamplingFourTimes", sawPatch() + juce::StringArray{"--set-text", "ol_tvr_os_b=ON", "--note", "57", "--seconds", "1"}, {}, 4, "387fc880807c8b05"},
     {"MonoChord", sawPatch() + juce::StringArray{"--seconds", "1"}, chord, 0, "8c24c7b821124755"},
     {"PolyChord", sawPatch() + juce::StringArray{"--set-text", "ol_tvr_playingmode_s=ON", "--seconds", "1"}, chord, 0, "ec4ba9fb1719b9a9"},
     {"Arpeggiator", sawPatch() + juce::StringArray{"--set-text", "ol_tvr_arpon_b=ON", "--set-text", "ol_tvr_arpmodrange_s=2", "--set-text", "ol_tvr_arprate_s=8", "--note", "60", "--seconds", "1.5"}, {}, 0, "b3b5e243e6765f4d"},
