@@ -76,7 +76,7 @@ const std::vector<Phrase>& phraseTable()
           {6.0, 2.5, 105, {A4}}}},
         {"pad",
          "three long chords, A minor seventh, F major seventh, C major over G, four beats each",
-         14.0,
+         16.0,
          {{0.0, 3.8, 80, {A3, C4, E4, G4}}, {4.0, 3.8, 80, {F3, A3, C4, E4}}, {8.0, 4.0, 80, {G3, C4, E4, G4}}}},
         {"chord",
          "an A minor triad (A3 C4 E4) held for two bars, for the arpeggiator",
