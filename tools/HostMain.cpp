@@ -18,16 +18,16 @@ namespace
 struct Command
 {
     const char* name;
-    CommandLine (*options)();
+    CommandLine (*commandLine)();
     int (*run) (const CommandLine&);
     bool opensWindows;
 };
 
 const Command commands[] = {
-    {"info", InfoCommand::options, InfoCommand::run, false},
-    {"render", RenderCommand::options, RenderCommand::run, false},
-    {"state", StateCommand::options, StateCommand::run, false},
-    {"snapshot", SnapshotCommand::options, SnapshotCommand::run, true},
+    {"info", InfoCommand::commandLine, InfoCommand::run, false},
+    {"render", RenderCommand::commandLine, RenderCommand::run, false},
+    {"state", StateCommand::commandLine, StateCommand::run, false},
+    {"snapshot", SnapshotCommand::commandLine, SnapshotCommand::run, true},
 };
 
 const Command* findCommand (const juce::String& name)
@@ -43,11 +43,11 @@ juce::String overview (bool details)
 {
     juce::String text;
     for (auto& command : commands)
-        text << command.options().getUsage() << "\n";
+        text << command.commandLine().getUsage() << "\n";
     text << "Prints \"key: value\" lines; errors go to stderr. \"tavro-host COMMAND --help\" explains one command.\n";
     if (details)
         for (auto& command : commands)
-            text << "\n" << command.options().getHelp();
+            text << "\n" << command.commandLine().getHelp();
     return text;
 }
 
@@ -68,7 +68,7 @@ int main (int argc, char** argv)
     {
         // "tavro-host help render" is "tavro-host render --help".
         const auto* asked = arguments.isEmpty() ? nullptr : findCommand (arguments[0]);
-        std::fputs ((asked != nullptr ? asked->options().getHelp() : overview (true)).toRawUTF8(), stdout);
+        std::fputs ((asked != nullptr ? asked->commandLine().getHelp() : overview (true)).toRawUTF8(), stdout);
         return 0;
     }
 
@@ -80,7 +80,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    auto options = command->options();
+    auto options = command->commandLine();
     juce::String error;
     if (!options.parse (arguments, error))
     {

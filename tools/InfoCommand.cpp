@@ -46,7 +46,7 @@ void reportBuses (juce::AudioPluginInstance& instance, bool isInput)
 }
 } // namespace
 
-CommandLine InfoCommand::options()
+CommandLine InfoCommand::commandLine()
 {
     return CommandLine ("info BUNDLE",
                         "Reports the plug-in's identity, buses, latency and parameters (id, name, default and "

@@ -7,7 +7,7 @@ class InfoCommand
 {
 public:
     // The command's options, which are also its --help.
-    static CommandLine options();
+    static CommandLine commandLine();
 
     // Runs on parsed options; returns the process exit code.
     static int run (const CommandLine& options);

@@ -61,7 +61,7 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
 }
 } // namespace
 
-CommandLine RenderCommand::options()
+CommandLine RenderCommand::commandLine()
 {
     std::vector<CommandLine::Option> list{
         {"midi", "FILE", "play a standard MIDI file (on its own tempo map)"},

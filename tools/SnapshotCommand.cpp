@@ -97,7 +97,7 @@ bool writePng (const juce::Image& image, const juce::File& file, juce::String& e
 }
 } // namespace
 
-CommandLine SnapshotCommand::options()
+CommandLine SnapshotCommand::commandLine()
 {
     std::vector<CommandLine::Option> list{
         {"out", "FILE.png", "where to write the picture (required)"},

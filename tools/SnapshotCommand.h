@@ -10,7 +10,7 @@ class SnapshotCommand
 {
 public:
     // The command's options, which are also its --help.
-    static CommandLine options();
+    static CommandLine commandLine();
 
     // Runs on parsed options; returns the process exit code.
     static int run (const CommandLine& options);

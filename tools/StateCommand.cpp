@@ -16,7 +16,7 @@ constexpr int stateBlock = 512;
 constexpr float tolerance = 1.0e-5f;
 } // namespace
 
-CommandLine StateCommand::options()
+CommandLine StateCommand::commandLine()
 {
     return CommandLine (
         "state BUNDLE [--out FILE]",

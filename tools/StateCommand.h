@@ -9,7 +9,7 @@ class StateCommand
 {
 public:
     // The command's options, which are also its --help.
-    static CommandLine options();
+    static CommandLine commandLine();
 
     // Runs on parsed options; returns the process exit code: 0 when every parameter came back.
     static int run (const CommandLine& options);
