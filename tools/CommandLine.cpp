@@ -1,9 +1,38 @@
 #include "tools/CommandLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-CommandLine::CommandLine (std::vector<Option> knownOptions) : options (std::move (knownOptions)) {}
+namespace
+{
+const CommandLine::Option helpOption{"help", {}, "print this help and exit"};
+
+juce::String optionColumn (const CommandLine::Option& option)
+{
+    return "--" + option.name + (option.valueName.isEmpty() ? juce::String() : " " + option.valueName);
+}
+} // namespace
+
+CommandLine::CommandLine (juce::String commandSynopsis, juce::String commandSummary, std::vector<Option> knownOptions)
+    : synopsis (std::move (commandSynopsis)), summary (std::move (commandSummary)), options (std::move (knownOptions))
+{
+    options.push_back (helpOption);
+}
+
+juce::String CommandLine::getHelp() const
+{
+    int width = 0;
+    for (auto& option : options)
+        width = std::max (width, optionColumn (option).length());
+
+    juce::String help = getUsage() + "\n" + summary + "\n";
+    if (!options.empty())
+        help << "\noptions:\n";
+    for (auto& option : options)
+        help << "  " << optionColumn (option).paddedRight (' ', width + 2) << option.help << "\n";
+    return help;
+}
 
 const CommandLine::Option* CommandLine::findOption (const juce::String& name) const
 {
@@ -18,6 +47,11 @@ bool CommandLine::parse (const juce::StringArray& arguments, juce::String& error
     for (int i = 0; i < arguments.size(); ++i)
     {
         const auto& argument = arguments[i];
+        if (argument == "-h")
+        {
+            helpAsked = true;
+            continue;
+        }
         if (!argument.startsWith ("--"))
         {
             positional.add (argument);
@@ -41,7 +75,13 @@ bool CommandLine::parse (const juce::StringArray& arguments, juce::String& error
             return false;
         }
 
-        if (!option->takesValue)
+        if (option->name == helpOption.name)
+        {
+            helpAsked = true;
+            continue;
+        }
+
+        if (option->valueName.isEmpty())
         {
             if (hasInlineValue)
             {

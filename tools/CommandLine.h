@@ -6,19 +6,30 @@
 
 // The options of one host command: "--name value" (or "--name=value") for
 // options that take a value, "--name" alone for flags; the rest are positional.
+// "--help" and "-h" are known to every command; the table of options is also
+// what its help prints, so the two cannot drift apart.
 class CommandLine
 {
 public:
     struct Option
     {
-        const char* name; // without the leading "--"
-        bool takesValue;
+        juce::String name;      // without the leading "--"
+        juce::String valueName; // what the value is ("FILE", "N"); empty for a flag
+        juce::String help;      // one line for --help
     };
 
-    CommandLine (std::vector<Option> knownOptions);
+    // synopsis: the command's usage after "tavro-host", e.g. "render BUNDLE [options] --out FILE.wav";
+    // summary: one sentence on what it does.
+    CommandLine (juce::String synopsis, juce::String summary, std::vector<Option> knownOptions);
 
     // False with a message when an option is unknown or lacks its value.
     bool parse (const juce::StringArray& arguments, juce::String& error);
+
+    // "--help" or "-h" was given: print getHelp() and do nothing else.
+    bool wantsHelp() const { return helpAsked; }
+    // "usage: tavro-host SYNOPSIS", the summary and one line per option.
+    juce::String getHelp() const;
+    juce::String getUsage() const { return "usage: tavro-host " + synopsis; }
 
     const juce::StringArray& getPositional() const { return positional; }
     bool has (const juce::String& name) const;
@@ -37,7 +48,9 @@ public:
 private:
     const Option* findOption (const juce::String& name) const;
 
+    juce::String synopsis, summary;
     std::vector<Option> options;
+    bool helpAsked = false;
     juce::StringArray positional;
     std::map<juce::String, juce::StringArray> values;
 };

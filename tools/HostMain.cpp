@@ -15,11 +15,46 @@
 
 namespace
 {
-const char* const usage = "usage: tavro-host info BUNDLE\n"
-                          "       tavro-host render BUNDLE [options] --out FILE.wav\n"
-                          "       tavro-host state BUNDLE [--out FILE]\n"
-                          "       tavro-host snapshot BUNDLE --out FILE.png [--size WxH] [--set id=normalised]... "
-                          "[--set-text id=text]... [--state FILE]\n";
+struct Command
+{
+    const char* name;
+    CommandLine (*commandLine)();
+    int (*run) (const CommandLine&);
+    bool opensWindows;
+};
+
+const Command commands[] = {
+    {"info", InfoCommand::commandLine, InfoCommand::run, false},
+    {"render", RenderCommand::commandLine, RenderCommand::run, false},
+    {"state", StateCommand::commandLine, StateCommand::run, false},
+    {"snapshot", SnapshotCommand::commandLine, SnapshotCommand::run, true},
+};
+
+const Command* findCommand (const juce::String& name)
+{
+    for (auto& command : commands)
+        if (name == command.name)
+            return &command;
+    return nullptr;
+}
+
+// Every command's usage line; with details, each command's whole help.
+juce::String overview (bool details)
+{
+    juce::String text;
+    for (auto& command : commands)
+        text << command.commandLine().getUsage() << "\n";
+    text << "Prints \"key: value\" lines; errors go to stderr. \"tavro-host COMMAND --help\" explains one command.\n";
+    if (details)
+        for (auto& command : commands)
+            text << "\n" << command.commandLine().getHelp();
+    return text;
+}
+
+bool isHelp (const juce::String& word)
+{
+    return word == "help" || word == "--help" || word == "-h";
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -28,10 +63,33 @@ int main (int argc, char** argv)
     for (int i = 2; i < argc; ++i)
         arguments.add (juce::String::fromUTF8 (argv[i]));
 
-    const juce::String command = argc > 1 ? juce::String::fromUTF8 (argv[1]) : juce::String();
-    if (command == "help" || command == "--help" || command == "-h")
+    const juce::String name = argc > 1 ? juce::String::fromUTF8 (argv[1]) : juce::String();
+    if (isHelp (name))
     {
-        std::fputs (usage, stdout);
+        // "tavro-host help render" is "tavro-host render --help".
+        const auto* asked = arguments.isEmpty() ? nullptr : findCommand (arguments[0]);
+        std::fputs ((asked != nullptr ? asked->commandLine().getHelp() : overview (true)).toRawUTF8(), stdout);
+        return 0;
+    }
+
+    const auto* command = findCommand (name);
+    if (command == nullptr)
+    {
+        Report::error (name.isEmpty() ? juce::String ("no command") : "unknown command \"" + name + "\"");
+        std::fputs (overview (false).toRawUTF8(), stderr);
+        return 2;
+    }
+
+    auto options = command->commandLine();
+    juce::String error;
+    if (!options.parse (arguments, error))
+    {
+        Report::error (error + " (tavro-host " + name + " --help lists the options)");
+        return 2;
+    }
+    if (options.wantsHelp())
+    {
+        std::fputs (options.getHelp().toRawUTF8(), stdout);
         return 0;
     }
 
@@ -39,10 +97,9 @@ int main (int argc, char** argv)
     // display, and a server of our own, when there is none, outlives JUCE's
     // connections to it.
     VirtualDisplay display;
-    if (command == "snapshot")
+    if (command->opensWindows)
     {
         XlibSession::prepare();
-        juce::String error;
         if (!display.startIfNoDisplay (error))
         {
             Report::error (error);
@@ -54,17 +111,5 @@ int main (int argc, char** argv)
     // The message manager: VST3 plug-ins are made, and their state moved, on
     // this thread.
     juce::ScopedJuceInitialiser_GUI juce;
-
-    if (command == "info")
-        return InfoCommand::run (arguments);
-    if (command == "render")
-        return RenderCommand::run (arguments);
-    if (command == "state")
-        return StateCommand::run (arguments);
-    if (command == "snapshot")
-        return SnapshotCommand::run (arguments);
-
-    Report::error (command.isEmpty() ? juce::String ("no command") : "unknown command \"" + command + "\"");
-    std::fputs (usage, stderr);
-    return 2;
+    return command->run (options);
 }

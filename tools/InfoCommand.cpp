@@ -46,13 +46,20 @@ void reportBuses (juce::AudioPluginInstance& instance, bool isInput)
 }
 } // namespace
 
-int InfoCommand::run (const juce::StringArray& arguments)
+CommandLine InfoCommand::commandLine()
 {
-    CommandLine options ({});
+    return CommandLine ("info BUNDLE",
+                        "Reports the plug-in's identity, buses, latency and parameters (id, name, default and "
+                        "current value with their texts, steps, flags).",
+                        {});
+}
+
+int InfoCommand::run (const CommandLine& options)
+{
     juce::String error;
-    if (!options.parse (arguments, error) || options.getPositional().size() != 1)
+    if (options.getPositional().size() != 1)
     {
-        Report::error (error.isNotEmpty() ? error : "usage: tavro-host info BUNDLE");
+        Report::error (options.getUsage());
         return 2;
     }
 

@@ -1,11 +1,14 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "tools/CommandLine.h"
 
 // "info BUNDLE": the plug-in's identity, buses, latency and parameters.
 class InfoCommand
 {
 public:
-    // Returns the process exit code.
-    static int run (const juce::StringArray& arguments);
+    // The command's options, which are also its --help.
+    static CommandLine commandLine();
+
+    // Runs on parsed options; returns the process exit code.
+    static int run (const CommandLine& options);
 };

@@ -46,19 +46,27 @@ juce::String ParameterTable::hostIdForPluginId (const juce::String& pluginId)
 
 juce::AudioPluginInstance::HostedParameter* ParameterTable::find (const juce::String& key) const
 {
-    for (auto* parameter : parameters)
-        if (parameter->getParameterID() == key)
-            return parameter;
+    // Exact matches first: a name that only differs from another by its
+    // blanks still finds itself.
+    for (const bool trimmed : {false, true})
+    {
+        const auto wanted = trimmed ? key.trim() : key;
+        const auto nameOf = [trimmed] (juce::AudioPluginInstance::HostedParameter* parameter)
+        { return trimmed ? parameter->getName (256).trim() : parameter->getName (256); };
 
-    for (auto* parameter : parameters)
-        if (parameter->getName (256) == key)
-            return parameter;
+        for (auto* parameter : parameters)
+            if (parameter->getParameterID() == wanted)
+                return parameter;
 
-    const auto hashed = hostIdForPluginId (key);
-    for (auto* parameter : parameters)
-        if (parameter->getParameterID() == hashed)
-            return parameter;
+        for (auto* parameter : parameters)
+            if (nameOf (parameter) == wanted)
+                return parameter;
 
+        const auto hashed = hostIdForPluginId (wanted);
+        for (auto* parameter : parameters)
+            if (parameter->getParameterID() == hashed)
+                return parameter;
+    }
     return nullptr;
 }
 
@@ -79,33 +87,37 @@ float ParameterTable::nonDefaultValue (const juce::AudioProcessorParameter& para
     return (float)std::fmod ((double)defaultValue + shift, 1.0);
 }
 
-bool ParameterTable::applySettings (const juce::StringArray& settings, bool asText, juce::String& error) const
+bool ParameterTable::applySettings (const std::vector<Setting>& settings, juce::String& error) const
 {
     for (auto& setting : settings)
     {
-        if (!setting.containsChar ('='))
+        const juce::String option = setting.asText ? "--set-text" : "--set";
+        const auto where = setting.origin.isEmpty() ? juce::String() : setting.origin + ": ";
+        const auto& assignment = setting.assignment;
+        if (!assignment.containsChar ('='))
         {
-            error = "--set wants id=value, not \"" + setting + "\"";
+            error = where + option + " wants id=value, not \"" + assignment + "\"";
             return false;
         }
-        const auto key = setting.upToFirstOccurrenceOf ("=", false, false).trim();
-        const auto text = setting.fromFirstOccurrenceOf ("=", false, false).trim();
+        // Untrimmed, so that an exact name with a trailing blank matches first.
+        const auto key = assignment.upToFirstOccurrenceOf ("=", false, false);
+        const auto text = assignment.fromFirstOccurrenceOf ("=", false, false).trim();
 
         auto* parameter = find (key);
         if (parameter == nullptr)
         {
-            error = "no parameter \"" + key + "\"";
+            error = where + "no parameter \"" + key.trim() + "\"";
             return false;
         }
 
         double value = 0.0;
-        if (asText)
+        if (setting.asText)
         {
             value = parameter->getValueForText (text);
         }
         else if (!CommandLine::parseNumber (text, value) || value < 0.0 || value > 1.0)
         {
-            error = "--set " + key + " wants a normalised value from 0 to 1, not \"" + text + "\"";
+            error = where + "--set " + key.trim() + " wants a normalised value from 0 to 1, not \"" + text + "\"";
             return false;
         }
 

@@ -16,16 +16,25 @@ public:
     bool isBypass (const juce::AudioProcessorParameter* parameter) const { return parameter == bypass; }
 
     // By host-side id, by exact name, or by the plug-in's own string id (which
-    // JUCE's VST3 wrapper turns into the host-side id by hashing it).
+    // JUCE's VST3 wrapper turns into the host-side id by hashing it); failing
+    // that, the same with blanks trimmed off both ends of the key and of the
+    // names, so that "Plate" finds the parameter named "Plate ".
     juce::AudioPluginInstance::HostedParameter* find (const juce::String& key) const;
 
     // The host-side id that JUCE's VST3 wrapper gives a plug-in's string id.
     static juce::String hostIdForPluginId (const juce::String& pluginId);
 
-    // Applies each "id=value" of --set (normalised) or --set-text (the
-    // plug-in's own text) and reports what it set; false with a message at
-    // the first setting it cannot apply.
-    bool applySettings (const juce::StringArray& settings, bool asText, juce::String& error) const;
+    // One "id=value" of --set (normalised) or --set-text (the plug-in's own text).
+    struct Setting
+    {
+        juce::String assignment;
+        bool asText;
+        juce::String origin; // where it was written, for messages ("lead.patch:3"); empty on the command line
+    };
+
+    // Applies each setting in order and reports what it set; false with a
+    // message at the first setting it cannot apply.
+    bool applySettings (const std::vector<Setting>& settings, juce::String& error) const;
 
     static bool isMidiControllerStandIn (const juce::AudioPluginInstance::HostedParameter& parameter);
 

@@ -41,6 +41,12 @@ std::unique_ptr<juce::AudioPluginInstance> PluginLoader::createInstance (double 
 
 void PluginLoader::loadPluginState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& pluginState)
 {
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), (int)pluginState.getSize());
+        xml != nullptr && xml->hasTagName ("VST3PluginState"))
+    {
+        instance.setStateInformation (pluginState.getData(), (int)pluginState.getSize());
+        return;
+    }
     juce::XmlElement wrapped ("VST3PluginState");
     wrapped.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
     juce::MemoryBlock hostState;

@@ -19,9 +19,10 @@ public:
 
     const juce::PluginDescription& getDescription() const { return description; }
 
-    // Hands the plug-in a state as it saves it itself (the files under
-    // tests/data/state-corpus): JUCE's VST3 host wants it wrapped as the
-    // component's chunk, which the plug-in's controller then also reads.
+    // Hands the plug-in a saved state: either as the plug-in saves it itself
+    // (the files under tests/data/state-corpus), which JUCE's VST3 host wants
+    // wrapped as the component's chunk, or as the host saved it (what the
+    // state command writes), which goes in as it is.
     static void loadPluginState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& pluginState);
 
 private:

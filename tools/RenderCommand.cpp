@@ -4,6 +4,7 @@
 #include "tools/CommandLine.h"
 #include "tools/MidiSource.h"
 #include "tools/ParameterTable.h"
+#include "tools/PatchOptions.h"
 #include "tools/PluginLoader.h"
 #include "tools/RenderPlayHead.h"
 #include "tools/Report.h"
@@ -23,11 +24,6 @@ namespace
 constexpr double tailSeconds = 1.0;
 // Length of a held note when nothing else is asked for.
 constexpr double heldNoteSeconds = 2.0;
-
-const char* const usage =
-    "usage: tavro-host render BUNDLE [--midi FILE | --note N [--velocity V]] [--seconds S] [--rate R] "
-    "[--block N] [--tempo BPM] [--state FILE] [--set id=normalised]... [--set-text id=text]... [--mono] "
-    "[--double] [--no-position] [--float] [--seed N] --out FILE.wav";
 
 // The largest seed: the plug-in seeds a 32-bit generator.
 constexpr double maxSeed = 4294967295.0;
@@ -70,34 +66,51 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
 }
 } // namespace
 
-int RenderCommand::run (const juce::StringArray& arguments)
+CommandLine RenderCommand::commandLine()
 {
-    CommandLine options ({{"midi", true},
-                          {"note", true},
-                          {"velocity", true},
-                          {"seconds", true},
-                          {"rate", true},
-                          {"block", true},
-                          {"tempo", true},
-                          {"state", true},
-                          {"set", true},
-                          {"set-text", true},
-                          {"mono", false},
-                          {"double", false},
-                          {"no-position", false},
-                          {"float", false},
-                          {"seed", true},
-                          {"out", true}});
+    std::vector<CommandLine::Option> list{
+        {"midi", "FILE", "play a standard MIDI file (on its own tempo map)"},
+        {"note", "N", "hold MIDI note N (0..127; 69 is A4) for the whole render"},
+        {"velocity", "V", "velocity of --note (1..127, default 100)"},
+        {"phrase", "NAME",
+         "play a built-in phrase (the default: " + juce::String (MidiSource::defaultPhrase) +
+             "), timed at --tempo; see the phrases above"},
+        {"seconds", "S", "length of the render (default: the phrase or file and 1 s after it; 2 s for --note)"},
+        {"rate", "R", "sample rate in Hz (default 48000)"},
+        {"block", "N", "block size in samples (default 512)"},
+        {"tempo", "BPM", "tempo of the host's play head and of the phrase (default 120)"},
+    };
+    for (auto& option : PatchOptions::options())
+        list.push_back (option);
+    for (const CommandLine::Option& option :
+         {CommandLine::Option{"mono", {}, "render into a mono output bus"},
+          CommandLine::Option{"double", {}, "process in double precision"},
+          CommandLine::Option{"no-position", {}, "give the plug-in no play head, as some hosts do"},
+          CommandLine::Option{"float", {}, "write a 32-bit float WAV (default: 24-bit)"},
+          CommandLine::Option{"seed", "N",
+                              "seed what the plug-in would seed from the clock, so that renders repeat to the bit"},
+          CommandLine::Option{"out", "FILE.wav", "where to write the WAV (required)"}})
+        list.push_back (option);
 
+    juce::String summary = "Plays MIDI through the plug-in, writes the audio to a WAV file and reports its levels.\n"
+                           "Phrases:";
+    for (auto& line : MidiSource::describePhrases())
+        summary << "\n  " << line;
+    return CommandLine ("render BUNDLE [--midi FILE | --note N | --phrase NAME] [options] --out FILE.wav", summary,
+                        std::move (list));
+}
+
+int RenderCommand::run (const CommandLine& options)
+{
     juce::String error;
-    if (!options.parse (arguments, error) || options.getPositional().size() != 1 || !options.has ("out"))
+    if (options.getPositional().size() != 1 || !options.has ("out"))
     {
-        Report::error (error.isNotEmpty() ? error : juce::String (usage));
+        Report::error (options.getUsage());
         return 2;
     }
-    if (options.has ("midi") && options.has ("note"))
+    if ((int)options.has ("midi") + (int)options.has ("note") + (int)options.has ("phrase") > 1)
     {
-        Report::error ("--midi and --note exclude each other");
+        Report::error ("--midi, --note and --phrase exclude each other");
         return 2;
     }
 
@@ -125,21 +138,8 @@ int RenderCommand::run (const juce::StringArray& arguments)
     if (options.has ("seed"))
         setenv ("TAVRO_SEED", juce::String ((juce::int64)seed).toRawUTF8(), 1);
 
-    juce::MemoryBlock state;
-    juce::String stateSource;
-    if (options.has ("state"))
-    {
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.getValue ("state"));
-        if (!file.existsAsFile() || !file.loadFileAsData (state))
-        {
-            Report::error ("cannot read state file " + file.getFullPathName());
-            return 1;
-        }
-        stateSource = file.getFullPathName();
-    }
-
     juce::MidiMessageSequence sequence;
-    juce::String source = "phrase";
+    juce::String source;
     if (options.has ("midi"))
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.getValue ("midi"));
@@ -157,7 +157,21 @@ int RenderCommand::run (const juce::StringArray& arguments)
     }
     else
     {
-        sequence = MidiSource::demoPhrase();
+        const auto name = options.getValue ("phrase", MidiSource::defaultPhrase);
+        if (!MidiSource::phrase (name, tempo, sequence))
+        {
+            Report::error ("no phrase \"" + name + "\" (there are: " + MidiSource::phraseNames().joinIntoString (", ") +
+                           ")");
+            return 2;
+        }
+        source = "phrase " + name;
+    }
+
+    PatchOptions patch;
+    if (!patch.read (options, error))
+    {
+        Report::error (error);
+        return 1;
     }
 
     const double defaultSeconds =
@@ -199,13 +213,9 @@ int RenderCommand::run (const juce::StringArray& arguments)
         instance->setPlayHead (&playHead);
 
     BlockRenderer renderer (*instance, sampleRate, blockSize, options.has ("double"));
-    // A saved state first, so that --set and --set-text change it.
-    if (stateSource.isNotEmpty())
-        PluginLoader::loadPluginState (*instance, state);
-
+    patch.loadState (*instance);
     ParameterTable table (*instance);
-    if (!table.applySettings (options.getValues ("set"), false, error) ||
-        !table.applySettings (options.getValues ("set-text"), true, error))
+    if (!patch.applySettings (table, error))
     {
         Report::error (error);
         return 2;
@@ -254,8 +264,10 @@ int RenderCommand::run (const juce::StringArray& arguments)
     const SignalLevels levels (audio);
     Report::line ("plugin", loader.getDescription().name);
     Report::line ("source", source);
-    if (stateSource.isNotEmpty())
-        Report::line ("state", stateSource);
+    if (options.has ("state"))
+        Report::line (
+            "state",
+            juce::File::getCurrentWorkingDirectory().getChildFile (options.getValue ("state")).getFullPathName());
     if (options.has ("seed"))
         Report::line ("seed", (juce::int64)seed);
     Report::line ("events", (int)events.size());

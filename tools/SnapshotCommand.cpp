@@ -3,6 +3,7 @@
 #include "tools/BlockRenderer.h"
 #include "tools/CommandLine.h"
 #include "tools/ParameterTable.h"
+#include "tools/PatchOptions.h"
 #include "tools/PluginLoader.h"
 #include "tools/Report.h"
 #include "tools/VirtualDisplay.h"
@@ -24,9 +25,6 @@ constexpr int timeoutMs = 10000;
 constexpr int settleMs = 100;
 // The smallest window side --size accepts.
 constexpr int minimumSide = 16;
-
-const char* const usage = "usage: tavro-host snapshot BUNDLE --out FILE.png [--size WxH] [--set id=normalised]... "
-                          "[--set-text id=text]... [--state FILE]";
 
 juce::String sizeText (int width, int height)
 {
@@ -99,13 +97,28 @@ bool writePng (const juce::Image& image, const juce::File& file, juce::String& e
 }
 } // namespace
 
-int SnapshotCommand::run (const juce::StringArray& arguments)
+CommandLine SnapshotCommand::commandLine()
 {
-    CommandLine options ({{"out", true}, {"size", true}, {"set", true}, {"set-text", true}, {"state", true}});
+    std::vector<CommandLine::Option> list{
+        {"out", "FILE.png", "where to write the picture (required)"},
+        {"size", "WxH",
+         "resize the editor to WxH first (" + sizeText (minimumSide, minimumSide) + " to " +
+             sizeText (VirtualDisplay::screenWidth, VirtualDisplay::screenHeight) + ")"},
+    };
+    for (auto& option : PatchOptions::options())
+        list.push_back (option);
+    return CommandLine ("snapshot BUNDLE --out FILE.png [options]",
+                        "Opens the plug-in's editor in a real window (on an Xvfb of its own when no display is set), "
+                        "waits until it has painted and writes what the window shows as PNG.",
+                        std::move (list));
+}
+
+int SnapshotCommand::run (const CommandLine& options)
+{
     juce::String error;
-    if (!options.parse (arguments, error) || options.getPositional().size() != 1 || !options.has ("out"))
+    if (options.getPositional().size() != 1 || !options.has ("out"))
     {
-        Report::error (error.isNotEmpty() ? error : juce::String (usage));
+        Report::error (options.getUsage());
         return 2;
     }
 
@@ -118,15 +131,11 @@ int SnapshotCommand::run (const juce::StringArray& arguments)
         return 2;
     }
 
-    juce::MemoryBlock state;
-    if (options.has ("state"))
+    PatchOptions patch;
+    if (!patch.read (options, error))
     {
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (options.getValue ("state"));
-        if (!file.loadFileAsData (state) || state.isEmpty())
-        {
-            Report::error ("cannot read the state file " + file.getFullPathName());
-            return 1;
-        }
+        Report::error (error);
+        return 1;
     }
 
     PluginLoader loader;
@@ -143,12 +152,9 @@ int SnapshotCommand::run (const juce::StringArray& arguments)
     }
 
     BlockRenderer renderer (*instance, snapshotRate, snapshotBlock, false);
-    if (!state.isEmpty())
-        PluginLoader::loadPluginState (*instance, state);
-
+    patch.loadState (*instance);
     ParameterTable table (*instance);
-    if (!table.applySettings (options.getValues ("set"), false, error) ||
-        !table.applySettings (options.getValues ("set-text"), true, error))
+    if (!patch.applySettings (table, error))
     {
         Report::error (error);
         return 2;

@@ -16,13 +16,21 @@ constexpr int stateBlock = 512;
 constexpr float tolerance = 1.0e-5f;
 } // namespace
 
-int StateCommand::run (const juce::StringArray& arguments)
+CommandLine StateCommand::commandLine()
 {
-    CommandLine options ({{"out", true}});
+    return CommandLine (
+        "state BUNDLE [--out FILE]",
+        "Moves every parameter off its default, saves the state, restores it into a fresh instance "
+        "and compares every parameter.",
+        {{"out", "FILE", "also write the saved state to FILE (render and snapshot read it with --state)"}});
+}
+
+int StateCommand::run (const CommandLine& options)
+{
     juce::String error;
-    if (!options.parse (arguments, error) || options.getPositional().size() != 1)
+    if (options.getPositional().size() != 1)
     {
-        Report::error (error.isNotEmpty() ? error : "usage: tavro-host state BUNDLE [--out FILE]");
+        Report::error (options.getUsage());
         return 2;
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "tools/CommandLine.h"
 
 // "state BUNDLE [--out FILE]": moves every parameter off its default, saves
 // the state, restores it into a fresh instance and compares every parameter
@@ -8,6 +8,9 @@
 class StateCommand
 {
 public:
-    // Returns the process exit code: 0 when every parameter came back.
-    static int run (const juce::StringArray& arguments);
+    // The command's options, which are also its --help.
+    static CommandLine commandLine();
+
+    // Runs on parsed options; returns the process exit code: 0 when every parameter came back.
+    static int run (const CommandLine& options);
 };

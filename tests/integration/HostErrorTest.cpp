@@ -34,6 +34,12 @@ TEST (HostErrors, FailWithAnExitCodeAndAMessage)
         {"zero block", {"render", bundle, "--block", "0", "--out", outPath}, 2},
         {"note out of range", {"render", bundle, "--note", "128", "--out", outPath}, 2},
         {"MIDI file and note together", {"render", bundle, "--midi", "x.mid", "--note", "60", "--out", outPath}, 2},
+        {"phrase and note together", {"render", bundle, "--phrase", "lead", "--note", "60", "--out", outPath}, 2},
+        {"unknown phrase", {"render", bundle, "--phrase", "fanfare", "--out", outPath}, 2},
+        {"missing patch file", {"render", bundle, "--patch", "/nonexistent/lead.patch", "--out", outPath}, 1},
+        {"missing state file for a render",
+         {"render", bundle, "--state", "/nonexistent/state.bin", "--out", outPath},
+         1},
         {"unknown parameter", {"render", bundle, "--set", "no such parameter=0.5", "--out", outPath}, 2},
         {"setting without value", {"render", bundle, "--set", "Bypass", "--out", outPath}, 2},
         {"value above 1", {"render", bundle, "--set", "Bypass=1.5", "--out", outPath}, 2},
@@ -73,11 +79,4 @@ TEST (HostErrors, FailWithAnExitCodeAndAMessage)
         EXPECT_FALSE (out.getFile().exists()) << c.what << " left a WAV behind";
         EXPECT_FALSE (png.getFile().exists()) << c.what << " left a PNG behind";
     }
-}
-
-TEST (HostErrors, HelpExitsCleanly)
-{
-    const auto run = HostRun::withArguments ({"--help"});
-    EXPECT_EQ (run.exitCode(), 0);
-    EXPECT_TRUE (run.output().contains ("render")) << run.output();
 }

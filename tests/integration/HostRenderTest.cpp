@@ -186,7 +186,7 @@ TEST (HostRender, DefaultPhrasePlaysSeveralNotesAndOutlastsThem)
     juce::TemporaryFile out (".wav");
     const auto run = HostRun::onBundle ("render", {"--out", out.getFile().getFullPathName()});
     ASSERT_EQ (run.exitCode(), 0) << run.output();
-    EXPECT_EQ (run.get ("source"), "phrase");
+    EXPECT_EQ (run.get ("source"), "phrase demo");
     // A few notes: at least three note-ons with their note-offs.
     EXPECT_GE (run.getNumber ("events"), 6.0);
     EXPECT_GT (run.getNumber ("seconds"), 1.0);

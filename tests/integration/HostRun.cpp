@@ -1,6 +1,9 @@
 #include "integration/HostRun.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <memory>
 
 namespace
 {
@@ -69,4 +72,37 @@ juce::StringArray HostRun::getAll (const juce::String& key) const
         if (entry.key == key)
             values.add (entry.value);
     return values;
+}
+
+HostRender HostRender::of (juce::StringArray arguments)
+{
+    juce::TemporaryFile out (".wav");
+    arguments.addArray ({"--out", out.getFile().getFullPathName()});
+    HostRender result;
+    result.run = HostRun::onBundle ("render", arguments);
+
+    // A failed render leaves no file, and JUCE's reader wants a stream.
+    auto stream = out.getFile().createInputStream();
+    if (stream == nullptr)
+        return result;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (stream.release(), true));
+    if (reader == nullptr)
+        return result;
+    result.sampleRate = reader->sampleRate;
+    juce::AudioBuffer<float> audio ((int)reader->numChannels, (int)reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        result.channels.emplace_back (audio.getReadPointer (ch), audio.getReadPointer (ch) + audio.getNumSamples());
+    return result;
+}
+
+std::vector<float> HostRender::slice (int channel, double startSeconds, double seconds) const
+{
+    const auto& samples = channels[(size_t)channel];
+    const auto clampIndex = [&samples] (double index)
+    { return (size_t)std::clamp (index, 0.0, (double)samples.size()); };
+    const auto begin = clampIndex (startSeconds * sampleRate);
+    const auto end = clampIndex ((startSeconds + seconds) * sampleRate);
+    return {samples.begin() + (std::ptrdiff_t)begin, samples.begin() + (std::ptrdiff_t)end};
 }

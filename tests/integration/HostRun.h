@@ -38,3 +38,17 @@ private:
     juce::String text;
     std::vector<Entry> entries;
 };
+
+// A render through the built VST3 into a temporary WAV, read back.
+struct HostRender
+{
+    // Runs "tavro-host render BUNDLE ARGS... --out TEMPORARY.wav".
+    static HostRender of (juce::StringArray arguments);
+
+    // Channel's samples from startSeconds on, seconds long (cut at the end).
+    std::vector<float> slice (int channel, double startSeconds, double seconds) const;
+
+    HostRun run;
+    double sampleRate = 0.0;
+    std::vector<std::vector<float>> channels;
+};

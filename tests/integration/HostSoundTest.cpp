@@ -3,35 +3,9 @@
 #include "support/SpectrumAnalyser.h"
 
 #include <gtest/gtest.h>
-#include <juce_audio_formats/juce_audio_formats.h>
-#include <memory>
 
 namespace
 {
-// Renders through the real VST3 and reads the WAV back (channel 0 and 1).
-struct Rendered
-{
-    HostRun run;
-    std::vector<std::vector<float>> channels;
-};
-
-Rendered render (juce::StringArray arguments)
-{
-    juce::TemporaryFile out (".wav");
-    arguments.addArray ({"--out", out.getFile().getFullPathName()});
-    Rendered r{HostRun::onBundle ("render", arguments), {}};
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (
-        wav.createReaderFor (out.getFile().createInputStream().release(), true));
-    if (reader == nullptr)
-        return r;
-    juce::AudioBuffer<float> audio ((int)reader->numChannels, (int)reader->lengthInSamples);
-    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
-    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
-        r.channels.emplace_back (audio.getReadPointer (ch), audio.getReadPointer (ch) + audio.getNumSamples());
-    return r;
-}
-
 // One saw into VCF1 at the 8' range, no noise (--set takes normalised values:
 // range 2 of 0..4, the noise level at its -90 dB floor).
 const juce::StringArray plainPatch{"--set", "VCO1 toF1=1", "--set", "VCO1 Range=0.5", "--set", "Noise Level=0"};
@@ -41,7 +15,7 @@ TEST (HostSound, ANoteSoundsInStereoAtItsPitch)
 {
     auto arguments = plainPatch;
     arguments.addArray ({"--note", "69", "--seconds", "1.5", "--rate", "44100"});
-    const auto r = render (arguments);
+    const auto r = HostRender::of (arguments);
     ASSERT_EQ (r.run.exitCode(), 0) << r.run.output();
     ASSERT_EQ (r.channels.size(), 2u);
     EXPECT_GT (r.run.getNumber ("ch0_rms"), 1.0e-3) << r.run.output();
@@ -60,14 +34,14 @@ TEST (HostSound, NotesBelowTwelveAreSilentAndHostsWithoutPositionPlay)
 {
     for (const int note : {0, 5, 11})
     {
-        const auto r = render ({"--note", juce::String (note), "--seconds", "0.5"});
+        const auto r = HostRender::of ({"--note", juce::String (note), "--seconds", "0.5"});
         ASSERT_EQ (r.run.exitCode(), 0) << r.run.output();
         EXPECT_LT (r.run.getNumber ("peak"), 1.0e-6) << note;
     }
-    const auto held = render ({"--note", "60", "--no-position", "--seconds", "0.5"});
+    const auto held = HostRender::of ({"--note", "60", "--no-position", "--seconds", "0.5"});
     ASSERT_EQ (held.run.exitCode(), 0) << held.run.output();
     EXPECT_GT (held.run.getNumber ("peak"), 1.0e-3);
-    const auto mono = render ({"--note", "60", "--mono", "--seconds", "0.5"});
+    const auto mono = HostRender::of ({"--note", "60", "--mono", "--seconds", "0.5"});
     ASSERT_EQ (mono.run.exitCode(), 0) << mono.run.output();
     EXPECT_EQ (mono.channels.size(), 1u);
     EXPECT_GT (mono.run.getNumber ("peak"), 1.0e-3);
@@ -75,14 +49,14 @@ TEST (HostSound, NotesBelowTwelveAreSilentAndHostsWithoutPositionPlay)
 
 TEST (HostSound, NoLatencyAtTheHostRate)
 {
-    const auto off = render ({"--seconds", "0.1"});
+    const auto off = HostRender::of ({"--seconds", "0.1"});
     ASSERT_EQ (off.run.exitCode(), 0) << off.run.output();
     EXPECT_EQ (off.run.getNumber ("latency_samples"), 0.0);
 }
 
 TEST (HostSound, OversamplingReportsTheResamplersLatency)
 {
-    const auto twice = render ({"--seconds", "0.1", "--set", "Oversampling=1"});
+    const auto twice = HostRender::of ({"--seconds", "0.1", "--set", "Oversampling=1"});
     ASSERT_EQ (twice.run.exitCode(), 0) << twice.run.output();
     const double latency2x = twice.run.getNumber ("latency_samples");
     EXPECT_GT (latency2x, 0.0);
@@ -90,7 +64,7 @@ TEST (HostSound, OversamplingReportsTheResamplersLatency)
     // The factor comes from the per-user settings file (HOME is this test's own).
     const ScopedGlobalSettings settings ("os_factor", "4.0");
     ASSERT_TRUE (settings.written());
-    const auto four = render ({"--seconds", "0.1", "--set", "Oversampling=1"});
+    const auto four = HostRender::of ({"--seconds", "0.1", "--set", "Oversampling=1"});
     ASSERT_EQ (four.run.exitCode(), 0) << four.run.output();
     EXPECT_GT (four.run.getNumber ("latency_samples"), latency2x);
 }
