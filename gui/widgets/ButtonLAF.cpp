@@ -4,6 +4,7 @@
 #include "gui/widgets/InputState.h"
 
 #include <BinaryData.h>
+#include <cmath>
 
 namespace LAFs
 {
@@ -203,7 +204,10 @@ void ButtonLAF::mouseDown (const juce::MouseEvent&)
 void ButtonLAF::mouseUp (const juce::MouseEvent&)
 {
     if (momentary)
+    {
+        releasedAtMs = juce::Time::getMillisecondCounterHiRes();
         startTimer (releaseTimer, releaseDelayMs);
+    }
     pressAlpha = 1.0f;
     if (owner != nullptr && style != 0)
         owner->repaint();
@@ -213,6 +217,15 @@ void ButtonLAF::timerCallback (int timerId)
 {
     if (timerId != releaseTimer)
         return;
+    // The framework's timer thread charges a timer started during one of its
+    // waits with the time already waited, so the first tick can come up to
+    // 100 ms early: wait out what is left.
+    const double left = (double)releaseDelayMs - (juce::Time::getMillisecondCounterHiRes() - releasedAtMs);
+    if (left >= 1.0)
+    {
+        startTimer (releaseTimer, (int)std::ceil (left));
+        return;
+    }
     // Off without a notification: the owner saw the click that turned it on
     // and must not see a second one.
     if (owner != nullptr)

@@ -77,5 +77,6 @@ private:
     std::vector<juce::Image> frames;
     juce::Image strip, onImage, offImage;
     bool bindPending = true;
+    double releasedAtMs = 0.0; // of the last release, on the high-resolution millisecond counter
 };
 } // namespace LAFs
