@@ -509,17 +509,16 @@ void SliderLAF::timerCallback (int timerId)
     {
         case fadeInTimer:
         {
-            const float alpha = box.getAlpha() + fadeInStep;
-            box.setAlpha (juce::jmin (1.0f, alpha));
-            if (alpha >= 1.0f)
+            // Judged on the opacity as stored, in 8 bits.
+            box.setAlpha (juce::jmin (1.0f, box.getAlpha() + fadeInStep));
+            if (box.getAlpha() >= 1.0f)
                 stopTimer (fadeInTimer);
             break;
         }
         case fadeOutTimer:
         {
-            const float alpha = box.getAlpha() - fadeOutStep;
-            box.setAlpha (juce::jmax (0.0f, alpha));
-            if (alpha <= 0.0f)
+            box.setAlpha (juce::jmax (0.0f, box.getAlpha() - fadeOutStep));
+            if (box.getAlpha() <= 0.0f)
             {
                 stopTimer (fadeOutTimer);
                 box.hideEditor (false);
