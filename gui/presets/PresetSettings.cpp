@@ -9,21 +9,18 @@ namespace
 // at once, inside the lock.
 constexpr int millisecondsBeforeSaving = 200;
 
-// JUCE keeps its lock files in one folder for all users (/var/tmp), so the
-// name carries the file's own path: each user's file gets its own lock.
-juce::String lockNameFor (const juce::File& file)
+// JUCE keeps its lock files in one folder for all users (/var/tmp) and never
+// removes them: one lock per user, named after the user, whichever file.
+juce::String lockName()
 {
-    return Consts::productNameUpper + "_Presets_" + juce::String::toHexString (file.getFullPathName().hashCode64()) +
-           ".lock";
+    return Consts::productNameUpper + "_Presets_" +
+           juce::String::toHexString (juce::SystemStats::getLogonName().hashCode64()) + ".lock";
 }
 } // namespace
 
 PresetSettings::PresetSettings() : PresetSettings (defaultFile()) {}
 
-PresetSettings::PresetSettings (const juce::File& file)
-    : lock (lockNameFor (file)), properties (file, makeOptions (&lock))
-{
-}
+PresetSettings::PresetSettings (const juce::File& file) : lock (lockName()), properties (file, makeOptions (&lock)) {}
 
 juce::PropertiesFile::Options PresetSettings::makeOptions (juce::InterProcessLock* lockToUse)
 {

@@ -18,6 +18,26 @@ TEST_F (FolderTree, ShowsVisibleFoldersInNaturalOrder)
                                                 "    Sub 10", "  bass 2", "  Bass 10", "  Pad 9", "  Pad 10"}));
 }
 
+// The owner may build the top items before it hands the root to the tree.
+TEST_F (FolderTree, ItemsBuiltBeforeTheTreeAreScannedWhenTheyJoinIt)
+{
+    makeFolder ("Leads/Mono");
+    SuperRootItem superRoot;
+    superRoot.addSubItem (new FavoritesTreeItem (nullptr));
+    superRoot.addSubItem (new MTreeViewItem (root, nullptr));
+    EXPECT_EQ (superRoot.getSubItem (1)->getNumSubItems(), 0);
+
+    MTreeView tree;
+    tree.setDefaultOpenness (true);
+    tree.setRootItemVisible (false);
+    tree.setRootItem (&superRoot);
+    auto* leads = superRoot.getSubItem (1)->getSubItem (0);
+    ASSERT_NE (leads, nullptr);
+    EXPECT_EQ (leads->path, root.getChildFile ("Leads"));
+    EXPECT_EQ (leads->getNumSubItems(), 1);
+    tree.setRootItem (nullptr);
+}
+
 TEST_F (FolderTree, OnlyFoldersWithAVisibleSubFolderHaveAnOpenCloseBox)
 {
     makeFolder ("Empty");
