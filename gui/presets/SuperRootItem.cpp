@@ -1,0 +1,3 @@
+#include "gui/presets/SuperRootItem.h"
+
+SuperRootItem::SuperRootItem() : MTreeViewItem (juce::File(), nullptr) {}
