@@ -21,6 +21,7 @@ constexpr float checkColumn = 0.16f;
 constexpr float markColumn = 0.1f;
 constexpr float multipleLabelWidth = 0.85f;
 constexpr int singleLabelIndent = 6;
+constexpr float labelGapBeforeKnob = 0.02f;
 constexpr float knobX = 0.55f, knobY = 0.1f, knobWidth = 0.45f, knobHeight = 0.8f;
 constexpr float rowCorner = 4.0f;
 // The row's face: grey darkened by translucent black, then a faint white
@@ -59,6 +60,8 @@ MultiSelectDropdown::MultiSelectDropdown (const juce::String& name) : scrollingL
 
     searchBox.setTextToShowWhenEmpty ("Search...", searchHintColour);
     searchBox.setMultiLine (false);
+    // The typed text on the field's middle line, as the rows' labels are.
+    searchBox.setJustification (juce::Justification::centredLeft);
     searchBox.addListener (this);
     // Shown by setSearchHidden only; hidden, it must not take the keys.
     searchBox.setEnabled (!searchHidden);
@@ -281,6 +284,8 @@ void MultiSelectDropdown::rebuildRows()
                     *parameterState, id, row->knob);
             row->unipolar = isUnipolar ? isUnipolar (item.key) : false;
             row->knobLookAndFeel.loadKnobImage (row->unipolar ? unipolarKnobStyle : bipolarKnobStyle);
+            if (row->attachment == nullptr && row->unipolar)
+                row->knob.setRange (0.0, 1.0);
             row->repaint();
         }
 
@@ -508,6 +513,10 @@ MultiSelectDropdown::Row::Row (const juce::String& itemKey, const juce::String& 
     // A click chooses; the keys stay where they were.
     setMouseClickGrabsKeyboardFocus (false);
     knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    // Unattached, the knob rests at no amount: the two-sided picture's
+    // centre (and, once made one-sided, its start).
+    knob.setRange (-1.0, 1.0);
+    knob.setValue (0.0, juce::dontSendNotification);
     knob.setLookAndFeel (&knobLookAndFeel);
     // The wheel over a knob scrolls the list and leaves the amount alone.
     knob.wheelMovesValue = false;
@@ -561,7 +570,11 @@ void MultiSelectDropdown::Row::paint (juce::Graphics& g)
     else
     {
         const int labelWidth = juce::jmin (w, (int)(multipleLabelWidth * (float)w));
-        g.drawText (label, w - labelWidth, 0, labelWidth, h, juce::Justification::centredLeft, true);
+        // A long label ends short of the knob (with an ellipsis) rather
+        // than running under its picture.
+        const int labelRight = knob.isVisible() ? knob.getX() - (int)(labelGapBeforeKnob * (float)w) : w;
+        g.drawText (label, w - labelWidth, 0, juce::jmax (0, juce::jmin (labelWidth, labelRight - (w - labelWidth))), h,
+                    juce::Justification::centredLeft, true);
     }
 
     g.setColour (rowLine);

@@ -13,8 +13,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout amountLayout()
         if (id.isEmpty() || !id.startsWith ("amt_" + item.key))
             continue;
         const float lowest = isOneSided (item.key) ? 0.0f : -1.0f;
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID (id, 1), item.label,
-                                                                 juce::NormalisableRange<float> (lowest, 1.0f), 0.0f));
+        layout.add (std::make_unique<juce::AudioParameterFloat> (
+            juce::ParameterID (id, 1), item.label, juce::NormalisableRange<float> (lowest, 1.0f, 0.01f), 0.0f));
     }
     return layout;
 }

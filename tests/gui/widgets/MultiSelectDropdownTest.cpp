@@ -390,6 +390,14 @@ TEST_F (Targets, KnobsAreAttachedToTheAmountParameters)
         EXPECT_FALSE (row.knob.isScrollWheelEnabled() && row.knob.wheelMovesValue);
     }
 
+    // Without a parameter the knob rests at no amount, the picture's centre.
+    for (const auto* key : {"PAN", "ENV1_DECAY"})
+    {
+        auto& unattached = rowWithKey (dropdown, key)->knob;
+        EXPECT_EQ (unattached.getValue(), 0.0) << key;
+        EXPECT_EQ (unattached.valueToProportionOfLength (unattached.getValue()), 0.5) << key;
+    }
+
     auto& row = *rowWithKey (dropdown, "VCF1CUT");
     auto& knob = row.knob;
     const juce::Point<float> from (20.0f, 14.0f);
@@ -586,5 +594,29 @@ TEST (MultiSelectDropdownRows, PaintsTheirStates)
             for (int x = 0; x < 40; ++x)
                 bright += image.getPixelAt (x, y).getBrightness() > 0.8f ? 1 : 0;
         EXPECT_EQ (bright > 0, c.selected);
+    }
+}
+
+// In multiple mode a label too long for the room left of the knob ends
+// short of it, with an ellipsis; without the knob it runs on.
+TEST (MultiSelectDropdownRows, LongLabelsStopShortOfTheKnob)
+{
+    ScopedPixelFont pixelFont;
+    for (const bool knobShown : {true, false})
+    {
+        SCOPED_TRACE (knobShown ? "knob shown" : "knob hidden");
+        MultiSelectDropdown::Row row ("VCF1RES", "Filter 1 Resonance Amount", 0);
+        row.setSize (300, 34);
+        row.setSliderHidden (!knobShown);
+        juce::Image image (juce::Image::ARGB, 300, 34, true);
+        {
+            juce::Graphics g (image);
+            row.paint (g);
+        }
+        int bright = 0;
+        for (int y = 0; y < 34; ++y)
+            for (int x = 165; x < 300; ++x)
+                bright += image.getPixelAt (x, y).getBrightness() > 0.6f ? 1 : 0;
+        EXPECT_EQ (bright > 0, !knobShown);
     }
 }
