@@ -494,7 +494,7 @@ bool MultiSelectDropdown::NavForwardingSearchBox::keyPressed (const juce::KeyPre
 
 void MultiSelectDropdown::OutsideClickCatcher::mouseDown (const juce::MouseEvent& e)
 {
-    auto* target = dropdown->outsideClickTarget;
+    auto* target = dropdown->outsideClickTarget.getComponent();
     if (target == nullptr || !dropdown->popup.isVisible())
         return;
     const auto at = e.getEventRelativeTo (target).position;

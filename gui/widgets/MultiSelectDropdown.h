@@ -186,7 +186,8 @@ private:
     std::vector<int> filteredIndices;
     std::unordered_set<juce::String, StringHash> selectedKeys;
     std::vector<std::unique_ptr<Row>> rows;
-    juce::Component* outsideClickTarget = nullptr;
+    // Not owned; held so that a target deleted first reads as null.
+    juce::Component::SafePointer<juce::Component> outsideClickTarget;
     OutsideClickCatcher outsideClickCatcher{*this};
     int searchRowHeight = 28;
     int rowHeight = 24;
