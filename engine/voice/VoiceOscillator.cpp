@@ -359,8 +359,9 @@ bool VoiceOscillator::updateParameters (int i) noexcept
     }
 
     // Wave and amplitude are applied per chunk and per sample elsewhere; only
-    // these three need the update on every sample.
-    return moving || modulation.pitch.perSample || modulation.linearFm.perSample || modulation.pwm.perSample;
+    // pitch, linear FM and PWM need the update on every sample, and only while
+    // they still change: once they hold, a further update would change nothing.
+    return moving || i < modulation.getFrequencySteadyFrom();
 }
 
 void VoiceOscillator::updateMorph() noexcept
@@ -487,6 +488,7 @@ void VoiceOscillator::render()
     const float* syncMarks = syncSource != nullptr && hardSync ? syncSource->data : nullptr;
     const bool publishCycles = cycleStartUsers > 0;
     bool updating = true;
+    samplesUpdated = 0;
     int i = 0;
     for (; i < chunkSize; ++i)
     {
@@ -499,7 +501,10 @@ void VoiceOscillator::render()
             unit.setPhase (0.0f);
 
         if (updating)
+        {
             updating = updateParameters (i);
+            ++samplesUpdated;
+        }
 
         auto& saw = shapes[sawShape][static_cast<size_t> (i)];
         auto& tri = shapes[triangleShape][static_cast<size_t> (i)];
