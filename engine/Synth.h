@@ -42,6 +42,9 @@ public:
 
     void prepare (double sampleRate);
     void setSampleRate (double sampleRate);
+    // Preparing thread: every later setSampleRate up to this rate (Hz)
+    // allocates nothing. prepare covers four times its own rate.
+    void reserveRate (double largestRate) { engine->reserveRate (largestRate); }
     void renderBlock (double* left, double* right, bool playing, int numSamples);
     void freeBuffers();
 

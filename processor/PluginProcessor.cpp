@@ -215,6 +215,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     prepareOversampling();
     // The largest factor's rate, so a later switch between blocks allocates nothing.
     plateUnit.reserveEffect (4.0 * hostSampleRate);
+    synth.reserveRate (4.0 * hostSampleRate);
     updateProcessingRate();
     startTimer (settingsTimerId, settingsTimerMs);
 
