@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/WinRandom.h"
 #include "processor/GlobalSettings.h"
 #include "processor/PluginProcessor.h"
 
@@ -30,13 +31,34 @@ struct ProcessingFactor
     }
 };
 
+// The plate's noise seeds this thread's generator from the clock when it is
+// built; a fixed seed makes every run of a scene render the same samples.
+inline void repeatable()
+{
+    platform::srand (1);
+}
+
+inline void setNormalised (PluginProcessor& p, FixedParameter parameter, float value)
+{
+    p.getValueTreeState().getParameter (specOf (parameter).id)->setValueNotifyingHost (value);
+}
+
 // Sixteen held notes in poly mode, so that they take sixteen voices; rendered
-// until every voice has started.
-inline std::unique_ptr<PluginProcessor> sixteenVoices (juce::AudioBuffer<double>& buffer)
+// until every voice has started. Modulated: VCO2 is heard too, cross-modulates
+// VCO1 at half the FM amount and is hard-synced to it, so that both run sample
+// by sample.
+inline std::unique_ptr<PluginProcessor> sixteenVoices (juce::AudioBuffer<double>& buffer, bool modulated = false)
 {
     auto p = std::make_unique<PluginProcessor>();
-    auto* mode = p->getValueTreeState().getParameter (specOf (FixedParameter::playingMode).id);
-    mode->setValueNotifyingHost (1.0f);
+    repeatable();
+    setNormalised (*p, FixedParameter::playingMode, 1.0f);
+    if (modulated)
+    {
+        setNormalised (*p, FixedParameter::vco2Gain, 0.8f);
+        setNormalised (*p, FixedParameter::vco2ToF1, 1.0f);
+        setNormalised (*p, FixedParameter::vco1FmAmt, 0.5f);
+        setNormalised (*p, FixedParameter::vco2SyncSw, 1.0f);
+    }
     p->prepareToPlay (hostRate, hostBlock);
 
     juce::MidiBuffer midi;
@@ -55,6 +77,7 @@ inline std::unique_ptr<PluginProcessor> sixteenVoices (juce::AudioBuffer<double>
 inline std::unique_ptr<PluginProcessor> silent (juce::AudioBuffer<double>& buffer)
 {
     auto p = std::make_unique<PluginProcessor>();
+    repeatable();
     p->prepareToPlay (hostRate, hostBlock);
 
     juce::MidiBuffer midi;

@@ -18,17 +18,18 @@
 //   valgrind --tool=callgrind --collect-atstart=no build/bench/tavro_profile voices 2 200
 //
 // Only the measured blocks are collected (the scene's set-up is not). Usage:
-// tavro_profile voices|silent [factor 1|2|4] [blocks].
+// tavro_profile voices|modulated|silent [factor 1|2|4] [blocks].
 int main (int argc, char** argv)
 {
     const bool silentScene = argc > 1 && std::strcmp (argv[1], "silent") == 0;
+    const bool modulated = argc > 1 && std::strcmp (argv[1], "modulated") == 0;
     const int factor = argc > 2 ? std::atoi (argv[2]) : 2;
     const int blocks = argc > 3 ? std::atoi (argv[3]) : 200;
 
     juce::ScopedJuceInitialiser_GUI juce;
     const ProcessorScenes::ProcessingFactor processingFactor (factor);
     juce::AudioBuffer<double> buffer (2, ProcessorScenes::hostBlock);
-    auto p = silentScene ? ProcessorScenes::silent (buffer) : ProcessorScenes::sixteenVoices (buffer);
+    auto p = silentScene ? ProcessorScenes::silent (buffer) : ProcessorScenes::sixteenVoices (buffer, modulated);
     juce::MidiBuffer midi;
 
     // FNV-1a over the bits of every output sample: equal hashes mean
@@ -50,7 +51,8 @@ int main (int argc, char** argv)
                 hash = (hash ^ bits) * 1099511628211ull;
             }
     }
-    std::printf ("scene: %s\nfactor: %d\nblocks: %d\noutput hash: %016llx\n", silentScene ? "silent" : "voices",
-                 p->getProcessingFactor(), blocks, static_cast<unsigned long long> (hash));
+    std::printf ("scene: %s\nfactor: %d\nblocks: %d\noutput hash: %016llx\n",
+                 silentScene ? "silent" : (modulated ? "modulated" : "voices"), p->getProcessingFactor(), blocks,
+                 static_cast<unsigned long long> (hash));
     return 0;
 }

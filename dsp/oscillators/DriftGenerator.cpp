@@ -42,7 +42,7 @@ void DriftGenerator::skip (int n) noexcept
     }
 }
 
-void DriftGenerator::skipTogether (DriftGenerator& first, DriftGenerator& second, int n) noexcept
+void DriftGenerator::skipTogetherAcrossSteps (DriftGenerator& first, DriftGenerator& second, int n) noexcept
 {
     while (n > 0)
     {

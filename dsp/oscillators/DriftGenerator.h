@@ -33,7 +33,17 @@ public:
     int ticksUntilStep() const noexcept { return counter < period ? period - counter : 1; }
     // n skipped ticks of two generators that draw from one source, their steps
     // taken in the order per-sample ticks of first, then second, would take them.
-    static void skipTogether (DriftGenerator& first, DriftGenerator& second, int n) noexcept;
+    static void skipTogether (DriftGenerator& first, DriftGenerator& second, int n) noexcept
+    {
+        // Inline for the common case, a chunk between two steps.
+        if (n < first.ticksUntilStep() && n < second.ticksUntilStep())
+        {
+            first.counter += n;
+            second.counter += n;
+        }
+        else
+            skipTogetherAcrossSteps (first, second, n);
+    }
 
     float getOutput() const noexcept { return output; }
     float getWalk() const noexcept { return walk; }
@@ -41,6 +51,7 @@ public:
 
 private:
     void step() noexcept;
+    static void skipTogetherAcrossSteps (DriftGenerator& first, DriftGenerator& second, int n) noexcept;
 
     GaussianSource gaussian;
     double rate = 44100.0;

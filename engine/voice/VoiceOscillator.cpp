@@ -512,8 +512,17 @@ void VoiceOscillator::render()
         auto& square = shapes[squareShape][static_cast<size_t> (i)];
         if (!restart)
         {
-            unit.processOscillator (static_cast<float> (effectiveFrequency), saw, tri, sine, square);
-            const bool wrapped = unit.takeCycleWrapped();
+            const auto f = static_cast<float> (effectiveFrequency);
+            bool wrapped = false;
+            // Only the weighted waves but on the chunk's last sample, which
+            // makes all four (see below).
+            if (i < chunkSize - 1)
+                unit.processOscillatorChunk (f, waves, 1, &saw, &tri, &sine, &square, &wrapped);
+            else
+            {
+                unit.processOscillator (f, saw, tri, sine, square);
+                wrapped = unit.takeCycleWrapped();
+            }
             cycleFlag = cycleFlag || wrapped;
             if (publishCycles)
                 cycleStarts[static_cast<size_t> (i)] = wrapped ? cycleBegan : noCycle;
