@@ -43,8 +43,9 @@ inline void setNormalised (PluginProcessor& p, FixedParameter parameter, float v
     p.getValueTreeState().getParameter (specOf (parameter).id)->setValueNotifyingHost (value);
 }
 
-// Sixteen held notes in poly mode, so that they take sixteen voices; rendered
-// until every voice has started. Modulated: VCO2 is heard too, cross-modulates
+// Sixteen held notes in poly mode, so that they take sixteen voices, VCO1
+// through filter 1 (the default state leaves the filters without input);
+// rendered until every voice has started. Modulated: VCO2 is heard too, cross-modulates
 // VCO1 at half the FM amount and is hard-synced to it, so that both run sample
 // by sample.
 inline std::unique_ptr<PluginProcessor> sixteenVoices (juce::AudioBuffer<double>& buffer, bool modulated = false)
@@ -52,6 +53,7 @@ inline std::unique_ptr<PluginProcessor> sixteenVoices (juce::AudioBuffer<double>
     auto p = std::make_unique<PluginProcessor>();
     repeatable();
     setNormalised (*p, FixedParameter::playingMode, 1.0f);
+    setNormalised (*p, FixedParameter::vco1ToF1, 1.0f);
     if (modulated)
     {
         setNormalised (*p, FixedParameter::vco2Gain, 0.8f);
