@@ -91,12 +91,6 @@ double NoiseSection::limit (double v) noexcept
     return v;
 }
 
-double NoiseSection::nextSample() noexcept
-{
-    x = 4.0 * r * x * (1.0 - x);
-    return 2.0 * x - 1.0;
-}
-
 // ---------------------------------------------------------------------------
 // Set-up
 

@@ -146,7 +146,13 @@ private:
 
     static bool validVoice (int voice) noexcept { return voice >= 0 && voice < numVoices; }
     static double limit (double v) noexcept;
-    double nextSample() noexcept;
+    // The logistic map's next value, mapped to -1..1; inline, as every voice's
+    // white noise steps it once a sample.
+    double nextSample() noexcept
+    {
+        x = 4.0 * r * x * (1.0 - x);
+        return 2.0 * x - 1.0;
+    }
     void allocateSegmentBuffers (int32_t capacitySegment);
     void clearSegmentBuffers() noexcept;
     void resetReadPositions() noexcept;
