@@ -48,6 +48,9 @@ public:
     // which its decimator passes without folding.
     void setBandLimit (double nyquistHz);
     double getBandLimit() const noexcept { return bandLimitHz; }
+    // Preparing thread: every later setSampleRate up to this rate (Hz)
+    // allocates nothing. prepare covers four times its own rate.
+    void reserveRate (double largestRate) { engine->reserveRate (largestRate); }
     void renderBlock (double* left, double* right, bool playing, int numSamples);
     void freeBuffers();
 

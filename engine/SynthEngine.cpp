@@ -22,6 +22,11 @@ void SynthEngine::setSampleRate (double sampleRate)
     impl->setSampleRate (sampleRate);
 }
 
+void SynthEngine::reserveRate (double largestRate)
+{
+    impl->reserveRate (largestRate);
+}
+
 void SynthEngine::resetAll()
 {
     impl->resetAll();

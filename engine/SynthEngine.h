@@ -29,6 +29,9 @@ public:
     // Set-up and lifetime
     void prepare (double sampleRate, int externalFilters, int externalOscillators);
     void setSampleRate (double sampleRate);
+    // Preparing thread: makes every later setSampleRate up to this rate (Hz)
+    // allocation-free. prepare covers four times its own rate.
+    void reserveRate (double largestRate);
     int getNumOutputPorts() const noexcept { return numOutputPorts; }
     int getMaxBlockSize() const noexcept;
     void resetAll();

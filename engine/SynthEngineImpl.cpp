@@ -77,7 +77,8 @@ void SynthEngine::Impl::prepare (double rate)
     }
     router.clear();
 
-    noise.prepare (rate, blockSize);
+    // Enough for the oversampling factors of this rate; reserveRate grows it.
+    noise.prepare (rate, blockSize, 4.0 * rate);
     noise.setLevelScale (1.5f);
     controls.prepare (rate, blockSize, numVoices);
     router.publishControlPorts();

@@ -29,6 +29,7 @@ public:
     // Set-up
     void prepare (double sampleRate);
     void setSampleRate (double sampleRate);
+    void reserveRate (double largestRate) { noise.reserve (largestRate); }
     void resetAll();
     void resetVoices();
     void setExternalUnits (int filters, int oscillators) noexcept;

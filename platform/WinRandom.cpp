@@ -5,22 +5,55 @@ namespace platform
 namespace
 {
     thread_local uint32_t randomState = 1;
-}
+
+    constexpr uint32_t multiplier = 214013u;
+    constexpr uint32_t increment = 2531011u;
+
+    // The generator taken `steps` steps at once: state -> m state + c.
+    struct Jump
+    {
+        uint32_t m = 1u, c = 0u;
+    };
+
+    constexpr Jump jumpOf (int steps) noexcept
+    {
+        Jump j;
+        for (int k = 0; k < steps; ++k)
+            j = {j.m * multiplier, j.c * multiplier + increment};
+        return j;
+    }
+
+    constexpr Jump jumps[4] = {jumpOf (1), jumpOf (2), jumpOf (3), jumpOf (4)};
+
+    constexpr int drawFrom (uint32_t state) noexcept
+    {
+        return static_cast<int> ((state >> 16) & 0x7fffu);
+    }
+} // namespace
 
 int rand() noexcept
 {
     // The Microsoft C runtime's linear congruential generator; bits 16..30.
-    randomState = randomState * 214013u + 2531011u;
-    return static_cast<int> ((randomState >> 16) & 0x7fffu);
+    randomState = randomState * multiplier + increment;
+    return drawFrom (randomState);
 }
 
 void randFill (int* values, int n) noexcept
 {
+    // Four draws at a time, each straight from the state before the four, so
+    // that the multiplications do not wait for one another.
     uint32_t state = randomState;
-    for (int i = 0; i < n; ++i)
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
     {
-        state = state * 214013u + 2531011u;
-        values[i] = static_cast<int> ((state >> 16) & 0x7fffu);
+        for (int k = 0; k < 4; ++k)
+            values[i + k] = drawFrom (jumps[k].m * state + jumps[k].c);
+        state = jumps[3].m * state + jumps[3].c;
+    }
+    for (; i < n; ++i)
+    {
+        state = state * multiplier + increment;
+        values[i] = drawFrom (state);
     }
     randomState = state;
 }

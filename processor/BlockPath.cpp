@@ -67,6 +67,7 @@ void BlockPath::prepare (double sampleRate, int maximumBlockSize)
     prepareOversampling();
     // The largest factor's rate, so a later switch between blocks allocates nothing.
     plateUnit.reserveEffect (4.0 * hostSampleRate);
+    synth.reserveRate (4.0 * hostSampleRate);
     updateProcessingRate();
 
     // Everything reaches the engine again at the new rate. Only marks: the

@@ -153,7 +153,7 @@ template <typename Model> inline void FilterBlock::processWith (Model& model, do
         default:
             break;
     }
-    sample = y / gain;
+    sample = static_cast<float> (static_cast<double> (y) * inverseInputGain);
 }
 
 void FilterBlock::setModel (int32_t newModel) noexcept

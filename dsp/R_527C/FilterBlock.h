@@ -87,6 +87,10 @@ public:
 
     // -12 dB: 10^-0.6 in single precision.
     static constexpr float inputGain = 0.25118864f;
+    // Its inverse, for the output: for this gain, y times it in double,
+    // rounded to single, is y / inputGain in single for every float y (checked
+    // over all of them), without a division per sample.
+    static constexpr double inverseInputGain = 1.0 / static_cast<double> (inputGain);
     // Corner of the DC blocker and of both parameter smoothers, Hz.
     static constexpr double smoothingCorner = 10.0;
 
@@ -94,7 +98,7 @@ private:
     void updateCoefficients (double rate) noexcept;
     template <typename Model> void processWith (Model& active, double& sample) noexcept;
 
-    float gain = inputGain;
+    const float gain = inputGain;
     OnePoleHP dcBlocker;
     int32_t model = transistorLadderModel;
     int32_t mode = lowPassMode;

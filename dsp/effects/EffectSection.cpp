@@ -62,8 +62,17 @@ void EffectSection::process (juce::AudioBuffer<double>& buffer) noexcept
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
 
+    // A silent block comes out of settled stages as the same zeros.
+    bool silent = stageA.leavesZerosAlone() && stageB.leavesZerosAlone() && stageC.leavesZerosAlone();
+    for (int c = 0; c < numChannels && silent; ++c)
+    {
+        const double* samples = buffer.getReadPointer (c);
+        for (int i = 0; i < numSamples && silent; ++i)
+            silent = samples[i] == 0.0;
+    }
+
     buffer.applyGain (static_cast<double> (driveCut));
-    for (int c = 0; c < numChannels; ++c)
+    for (int c = 0; c < numChannels && !silent; ++c)
     {
         double* samples = buffer.getWritePointer (c);
         for (int i = 0; i < numSamples; ++i)

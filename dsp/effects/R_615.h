@@ -42,6 +42,14 @@ public:
 
     void processSample (double& sample, int channel) noexcept { (this->*callback) (sample, channel); }
 
+    // Whether a zero comes out as the very same zero: bypassed, or the cubic
+    // shaper with both amount ramps finished (nothing moves on a sample).
+    bool leavesZerosAlone() const noexcept
+    {
+        return callback == &R_615::passThrough ||
+               (mode == 0 && !amountSmoothers[0].isSmoothing() && !amountSmoothers[1].isSmoothing());
+    }
+
     static float cubicShaper (float u) noexcept;
     // The sine shaper before its DC blocker.
     static float sineShaperCore (float u) noexcept;

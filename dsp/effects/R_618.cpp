@@ -2,6 +2,7 @@
 
 #include "dsp/core/DSPHost.h"
 
+#include <algorithm>
 #include <cmath>
 
 R_618::R_618 (DSPHost* dspHost) : host (dspHost), reverb (dspHost), colour (dspHost)
@@ -15,10 +16,50 @@ void R_618::prepare (const juce::dsp::ProcessSpec& processSpec)
     spec = processSpec;
     colour.setMode (0);
     reverb.prepare (processSpec);
+    reverbSilent = false;
+    quietSamples = 0;
+}
+
+bool R_618::skipSilence (double* const* channels, int numChannels, int numSamples) noexcept
+{
+    if (numChannels != 1 && numChannels != 2)
+        return false; // the reverb does not run
+    bool silentInput = true;
+    for (int c = 0; c < numChannels && silentInput; ++c)
+        for (int i = 0; i < numSamples && silentInput; ++i)
+            silentInput = channels[c][i] == 0.0;
+    if (!silentInput)
+    {
+        reverbSilent = false;
+        quietSamples = 0;
+        return false;
+    }
+
+    // A bypassed colour stage changes nothing, not even a ramp of its own.
+    if (reverbSilent && colour.getAmount() == 0.0f)
+    {
+        reverb.skipSilence (numSamples);
+        for (int c = 0; c < numChannels; ++c)
+            std::fill_n (channels[c], numSamples, 0.0);
+        return true;
+    }
+
+    // Looking costs about as much as a hundred ticks: a silent input has the
+    // reverb looked at a few times a second until its tail has died.
+    quietSamples += numSamples;
+    if (quietSamples >= static_cast<int> (spec.sampleRate / 4.0))
+    {
+        quietSamples = 0;
+        reverbSilent = reverb.isSilent();
+    }
+    return false;
 }
 
 void R_618::process (double* const* channels, int numChannels, int numSamples) noexcept
 {
+    if (skipSilence (channels, numChannels, numSamples))
+        return;
+
     if (numChannels == 1)
     {
         double* mono = channels[0];

@@ -22,7 +22,9 @@ public:
 
     // In place. One channel drives both reverb inputs and keeps the left
     // output; two channels are a stereo pair; other counts skip the reverb.
-    // Only channels 0 and 1 are touched.
+    // Only channels 0 and 1 are touched. Silence into a reverb that has
+    // fallen silent is not computed: the reverb is only moved on, and the
+    // output is the silence it would have given.
     void process (double* const* channels, int numChannels, int numSamples) noexcept;
     void process (juce::AudioBuffer<double>& buffer) noexcept;
 
@@ -45,11 +47,19 @@ public:
     const stk::Lexicon& getReverb() const noexcept { return reverb; }
     stk::Lexicon& getReverb() noexcept { return reverb; }
     const R_615& getColour() const noexcept { return colour; }
+    // Whether the reverb was last found silent (and has had only silence since).
+    bool isSkippingSilence() const noexcept { return reverbSilent; }
 
 private:
+    bool skipSilence (double* const* channels, int numChannels, int numSamples) noexcept;
+
     DSPHost* const host;
     juce::dsp::ProcessSpec spec{44100.0, 512, 2};
     stk::Lexicon reverb;
     R_615 colour;
     float decay = 0.0f;
+
+    bool reverbSilent = false;
+    // Samples of silent input since the reverb was last looked at.
+    int quietSamples = 0;
 };

@@ -96,12 +96,6 @@ double NoiseSection::limit (double v) noexcept
     return v;
 }
 
-double NoiseSection::nextSample() noexcept
-{
-    x = 4.0 * r * x * (1.0 - x);
-    return 2.0 * x - 1.0;
-}
-
 // ---------------------------------------------------------------------------
 // Set-up
 
@@ -163,6 +157,16 @@ void NoiseSection::prepare (double sampleRate, int blockSize, double maxSampleRa
     prepared = 1;
 }
 
+void NoiseSection::reserve (double largestRate)
+{
+    const int32_t wanted = segmentLength (static_cast<float> (ModuleSampleRate::clamp (largestRate)), bs);
+    if (prepared == 0 || wanted <= capacitySegLen)
+        return;
+    allocateSegmentBuffers (wanted);
+    segLen = std::min (segmentLength (fs, bs), capacitySegLen);
+    clearSegmentBuffers();
+}
+
 void NoiseSection::setSampleRate (double sampleRate)
 {
     const float rate = static_cast<float> (ModuleSampleRate::clamp (sampleRate));
@@ -203,7 +207,7 @@ void NoiseSection::setSampleRate (double sampleRate)
 void NoiseSection::allocateSegmentBuffers (int32_t capacitySegment)
 {
     capacitySegLen = capacitySegment;
-    randomTable.assign (static_cast<size_t> (bs + capacitySegLen), 0.0);
+    randomSigns.assign (static_cast<size_t> (bs + capacitySegLen + 63) / 64, 0);
     gradient.assign (static_cast<size_t> (historyBlocks * bs + capacitySegLen), 0.0);
 }
 
@@ -211,7 +215,7 @@ void NoiseSection::allocateSegmentBuffers (int32_t capacitySegment)
 // the readers, so the next process regenerates.
 void NoiseSection::clearSegmentBuffers() noexcept
 {
-    std::fill_n (randomTable.begin(), bs + segLen, 0.0);
+    std::fill_n (randomSigns.begin(), (bs + segLen + 63) / 64, 0);
     std::fill_n (gradient.begin(), historyBlocks * bs + segLen, 0.0);
     resetReadPositions();
 }
@@ -229,7 +233,7 @@ void NoiseSection::reset()
     capacitySegLen = 0;
     nullPort.data = nullptr;
     std::vector<float>().swap (nullBuffer);
-    std::vector<double>().swap (randomTable);
+    std::vector<uint64_t>().swap (randomSigns);
     std::vector<double>().swap (gradient);
     std::vector<double>().swap (tail);
     for (auto& voice : voices)
@@ -473,7 +477,11 @@ double NoiseSection::gradientNoise (double q) const noexcept
     const int64_t i1 = i0 + 1;
     const double f = q - static_cast<double> (i0);
     const double s = ((6.0 * f - 15.0) * f + 10.0) * f * f * f;
-    const auto g = [this, size] (int64_t i) { return randomTable[static_cast<size_t> (i % size)] > 0.5 ? 1.0 : -1.0; };
+    const auto g = [this, size] (int64_t i)
+    {
+        const auto k = static_cast<uint64_t> (i % size);
+        return ((randomSigns[k / 64] >> (k % 64)) & 1u) != 0 ? 1.0 : -1.0;
+    };
     return g (i1) * s * (q - static_cast<double> (i1)) + (1.0 - s) * g (i0) * f;
 }
 
@@ -509,8 +517,13 @@ void NoiseSection::renderGenerated (Generated type) noexcept
 
     if (v0.readPosition == 0)
     {
-        for (int i = 0; i < n; ++i)
-            randomTable[static_cast<size_t> (i)] = nextSample();
+        for (int i = 0; i < n; i += 64)
+        {
+            uint64_t signs = 0;
+            for (int b = 0; b < 64 && i + b < n; ++b)
+                signs |= (nextSample() > 0.5 ? uint64_t{1} : uint64_t{0}) << b;
+            randomSigns[static_cast<size_t> (i / 64)] = signs;
+        }
         x = limit (x);
 
         // Keep 17 blocks of history, shifted by one sample less than a

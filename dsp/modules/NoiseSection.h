@@ -61,6 +61,10 @@ public:
     // a second of noise) is shortened to what fits, so the noise repeats
     // sooner but nothing is allocated.
     void prepare (double sampleRate, int blockSize, double maxSampleRate = largestPreparedRate);
+    // Grows the segment buffers for rates up to largestRate (Hz), for the
+    // preparing thread: allocates only when they hold less, and then starts
+    // the segments afresh.
+    void reserve (double largestRate);
     // Allocates nothing once prepared.
     void setSampleRate (double sampleRate);
     void reset();
@@ -146,7 +150,13 @@ private:
 
     static bool validVoice (int voice) noexcept { return voice >= 0 && voice < numVoices; }
     static double limit (double v) noexcept;
-    double nextSample() noexcept;
+    // The logistic map's next value, mapped to -1..1; inline, as every voice's
+    // white noise steps it once a sample.
+    double nextSample() noexcept
+    {
+        x = 4.0 * r * x * (1.0 - x);
+        return 2.0 * x - 1.0;
+    }
     void allocateSegmentBuffers (int32_t capacitySegment);
     void clearSegmentBuffers() noexcept;
     void resetReadPositions() noexcept;
@@ -180,9 +190,11 @@ private:
     Biquad shelf;
     double dcA = 0.0, dcOneMinusA = 1.0;
 
-    std::vector<double> randomTable; // bs + segLen
-    std::vector<double> gradient;    // 17 bs + segLen
-    std::vector<double> tail;        // bs
+    // The gradients' signs, bs + segLen of them, one bit each: the random
+    // values are only ever read as above or below 0.5.
+    std::vector<uint64_t> randomSigns;
+    std::vector<double> gradient; // 17 bs + segLen
+    std::vector<double> tail;     // bs
 
     uint32_t pinkInUse = 0, perlinInUse = 0, silentInUse = 0, fbmInUse = 0;
     int32_t voiceCounter = 0;

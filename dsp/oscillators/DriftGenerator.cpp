@@ -26,3 +26,29 @@ void DriftGenerator::step() noexcept
     walk = walk - walk * pullBack * dt;
     walk = std::sqrt (dt) * stepSize * g + walk;
 }
+
+void DriftGenerator::skip (int n) noexcept
+{
+    while (n > 0)
+    {
+        const int untilStep = ticksUntilStep();
+        if (n < untilStep)
+        {
+            counter += n;
+            return;
+        }
+        n -= untilStep;
+        step();
+    }
+}
+
+void DriftGenerator::skipTogetherAcrossSteps (DriftGenerator& first, DriftGenerator& second, int n) noexcept
+{
+    while (n > 0)
+    {
+        const int k = std::min ({n, first.ticksUntilStep(), second.ticksUntilStep()});
+        first.skip (k);
+        second.skip (k);
+        n -= k;
+    }
+}

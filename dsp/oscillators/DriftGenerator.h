@@ -25,12 +25,33 @@ public:
         return output;
     }
 
+    // n ticks whose output nobody reads (drift off): the walk steps exactly
+    // where n ticks would step it, with the same draws from the shared
+    // generator, but the smoothed output is not worked out and keeps its value.
+    void skip (int n) noexcept;
+    // Ticks up to and including the next step of the walk.
+    int ticksUntilStep() const noexcept { return counter < period ? period - counter : 1; }
+    // n skipped ticks of two generators that draw from one source, their steps
+    // taken in the order per-sample ticks of first, then second, would take them.
+    static void skipTogether (DriftGenerator& first, DriftGenerator& second, int n) noexcept
+    {
+        // Inline for the common case, a chunk between two steps.
+        if (n < first.ticksUntilStep() && n < second.ticksUntilStep())
+        {
+            first.counter += n;
+            second.counter += n;
+        }
+        else
+            skipTogetherAcrossSteps (first, second, n);
+    }
+
     float getOutput() const noexcept { return output; }
     float getWalk() const noexcept { return walk; }
     int getPeriod() const noexcept { return period; }
 
 private:
     void step() noexcept;
+    static void skipTogetherAcrossSteps (DriftGenerator& first, DriftGenerator& second, int n) noexcept;
 
     GaussianSource gaussian;
     double rate = 44100.0;

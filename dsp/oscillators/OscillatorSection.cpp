@@ -66,9 +66,17 @@ void OscillatorSection::processSample (float frequency, double& sawtooth, double
     // Written so that a NaN frequency plays at the lowest one too.
     const float f = frequency >= minFrequency ? std::min (frequency, maxFrequency) : minFrequency;
 
-    const float pitchCents = pitchDrift.tick();
-    levelDrift.tick(); // kept running; its value is not used
-    const float working = driftOn ? f * std::exp2 ((pitchCents + noteOffset) / 1200.0f) : f;
+    float working = f;
+    if (driftOn)
+    {
+        const float pitchCents = pitchDrift.tick();
+        levelDrift.tick(); // kept running; its value is not used
+        working = f * std::exp2 ((pitchCents + noteOffset) / 1200.0f);
+    }
+    else
+    {
+        skipDrift (1);
+    }
 
     const float increment = std::clamp (inverseRate * working, 0.0f, 1.0f);
     for (auto& osc : oscillators)
@@ -156,9 +164,10 @@ void OscillatorSection::processChunk (float frequency, uint32_t waves, int n, do
                                squareOscillator.selectSubTable() == sawOscillator.selectSubTable();
     const bool needSaw = (waves & (sawtoothWave | squareWave)) != 0;
     OnePoleLP& jitterSmoother = master.getJitterSmoother();
+    skipDrift (n);
 
-    // Phases first (the jitter and drift run in the per-sample order, since
-    // they share generators with other sections), then each wanted wave.
+    // Phases first (the jitter runs in the per-sample order, since it shares
+    // its generator with other sections), then each wanted wave.
     constexpr int piece = 64;
     double phases[piece];
     float sawValues[piece];
@@ -170,8 +179,6 @@ void OscillatorSection::processChunk (float frequency, uint32_t waves, int n, do
         double p = master.getPhase();
         for (int i = 0; i < m; ++i)
         {
-            pitchDrift.tick(); // drift is off: its value is not used, but it keeps running
-            levelDrift.tick();
             phases[i] = p;
             double next = p + increment;
             const float jitter =
@@ -237,6 +244,13 @@ void OscillatorSection::processChunk (float frequency, uint32_t waves, int n, do
         squareOscillator.setPhase (phases[m - 1]);
         master.setPhase (finalPhase);
     }
+}
+
+void OscillatorSection::skipDrift (int n) noexcept
+{
+    // The walks keep stepping, so that the shared generator gives the note
+    // offsets the same values as if the drift were heard.
+    DriftGenerator::skipTogether (pitchDrift, levelDrift, n);
 }
 
 void OscillatorSection::resetPhases() noexcept

@@ -89,6 +89,9 @@ public:
     const DSPHost& getHost() const noexcept { return host; }
 
 private:
+    // n samples of both drift generators while the drift is not heard.
+    void skipDrift (int n) noexcept;
+
     float squareWidth = 0.1f;
     bool cycleWrapped = false;
     bool driftOn = false; // nothing switches the drift on yet

@@ -142,6 +142,45 @@ void DelayL::prepare (const juce::dsp::ProcessSpec& processSpec)
     steadyTicks = 0;
 }
 
+bool DelayL::holdsOnlyZeros() const noexcept
+{
+    if (lastFrame[0] != 0.0)
+        return false;
+    for (size_t i = 0; i < inputs.size(); ++i)
+        if (inputs[i] != 0.0)
+            return false;
+    return true;
+}
+
+void DelayL::skipZeros (size_t n) noexcept
+{
+    const size_t length = inputs.size();
+    while (n > 0)
+    {
+        // Ticks in which tick would move nothing but the positions.
+        size_t k = n;
+        if (smoothing)
+        {
+            if (steadyTicks > 0)
+            {
+                k = std::min (n, steadyTicks);
+                steadyTicks -= k;
+            }
+            else
+            {
+                glide();
+                k = 1;
+            }
+        }
+        inPoint = k < length - inPoint ? inPoint + k : (inPoint + k) % length;
+        outPoint = k < length - outPoint ? outPoint + k : (outPoint + k) % length;
+        n -= k;
+    }
+    // What a tick reads from zeros.
+    lastFrame[0] = 0.0;
+    doNextOut = true;
+}
+
 FrameBuffer& DelayL::tick (FrameBuffer& frames, unsigned channel)
 {
     const unsigned hop = frames.channels();

@@ -55,12 +55,7 @@ public:
             if (steadyTicks > 0)
                 --steadyTicks;
             else
-            {
-                const double d = smoother.next (targetDelay);
-                setDelay (d);
-                if (d == targetDelay && d >= 0.0 && d + 1.0 <= static_cast<double> (inputs.size()))
-                    steadyTicks = ticksWithSameFraction (d);
-            }
+                glide();
         }
 
         inputs[inPoint++] = input * gain;
@@ -77,7 +72,42 @@ public:
     }
     FrameBuffer& tick (FrameBuffer& frames, unsigned channel = 0) override;
 
+    // Whether every sample the line holds, and its last output, is zero.
+    bool holdsOnlyZeros() const noexcept;
+    // n ticks of zeros into a line that holds only zeros: the positions and
+    // the delay's glide move on exactly as n ticks would move them, and the
+    // zeros are not written again.
+    void skipZeros (size_t n) noexcept;
+
+    // The same for a line whose target moves every tick (a modulated line):
+    // as n times setTargetDelay (nextTarget()) and a tick of zero. Only the
+    // last tick's read position outlives the skip, so only it is worked out.
+    template <typename NextTarget> void skipZerosTowards (size_t n, NextTarget&& nextTarget) noexcept
+    {
+        if (n == 0)
+            return;
+        for (size_t i = 1; i < n; ++i)
+        {
+            targetDelay = nextTarget();
+            if (smoothing)
+                smoother.next (targetDelay);
+        }
+        const size_t length = inputs.size();
+        inPoint = (inPoint + n - 1) % length;
+        setTargetDelay (nextTarget());
+        skipZeros (1);
+    }
+
 private:
+    // One tick's step of the delay towards its target.
+    void glide() noexcept
+    {
+        const double d = smoother.next (targetDelay);
+        setDelay (d);
+        if (d == targetDelay && d >= 0.0 && d + 1.0 <= static_cast<double> (inputs.size()))
+            steadyTicks = ticksWithSameFraction (d);
+    }
+
     double nextOut() noexcept
     {
         if (doNextOut)

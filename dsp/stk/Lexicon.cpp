@@ -223,9 +223,9 @@ double Lexicon::allPassDiffuse (DelayL& line, double x, double g) noexcept
     return single (d - g * w);
 }
 
-double Lexicon::tick (double inL, double inR) noexcept
+void Lexicon::smoothCorners() noexcept
 {
-    // 1. Smoothed corners; an unchanged corner keeps its coefficient.
+    // An unchanged corner keeps its coefficient.
     const auto lowCutL = static_cast<float> (lowCutSmoother.next (lowCutFrequency));
     const auto lowCutR = static_cast<float> (lowCutSmoother.next (lowCutFrequency));
     const auto highCutL = static_cast<float> (highCutSmoother.next (highCutFrequency));
@@ -238,6 +238,54 @@ double Lexicon::tick (double inL, double inR) noexcept
         inputLowPassL.setCutoff (static_cast<double> (lastHighCut[0] = highCutL), workingRate);
     if (highCutR != lastHighCut[1])
         inputLowPassR.setCutoff (static_cast<double> (lastHighCut[1] = highCutR), workingRate);
+}
+
+inline double Lexicon::modulatedDelay (size_t m) noexcept
+{
+    return modulators[m].ownerValue + single (depth * modulators[m].tick());
+}
+
+bool Lexicon::isSilent() const noexcept
+{
+    for (const auto* line : lines)
+        if (!line->holdsOnlyZeros())
+            return false;
+    for (const auto* lowPass : {&inputLowPassL, &inputLowPassR, &dampingA, &dampingB, &inputFollower})
+        if (lowPass->getState() != 0.0f)
+            return false;
+    return inputHighPassL.getState() == 0.0f && inputHighPassR.getState() == 0.0f && lastFrame[0] == 0.0 &&
+           lastFrame[1] == 0.0;
+}
+
+void Lexicon::skipSilence (int n) noexcept
+{
+    // Zeros through every stage of tick stay zeros: what moves is what does
+    // not depend on the signal. Each part moves on its own, as it would over
+    // n ticks.
+    for (int i = 0; i < n; ++i)
+    {
+        smoothCorners();
+        decaySmoother.next (decay);
+        // Landed, the smoothers give the same values at every later tick.
+        if (lowCutSmoother.getCurrent() == lowCutFrequency && highCutSmoother.getCurrent() == highCutFrequency &&
+            decaySmoother.getCurrent() == decay)
+            break;
+    }
+    for (int i = 0; i < n; ++i)
+        noise.tick();
+    for (size_t m = 0; m < 4; ++m)
+        allPasses[static_cast<size_t> (modulatedAllPass[m])].skipZerosTowards (static_cast<size_t> (n), [this, m]
+                                                                               { return modulatedDelay (m); });
+    // The other lines' targets hold still.
+    for (int i = 0; i < numLines; ++i)
+        if (i < firstAllPass || i >= firstAllPass + 4)
+            lines[static_cast<size_t> (i)]->skipZeros (static_cast<size_t> (n));
+}
+
+double Lexicon::tick (double inL, double inR) noexcept
+{
+    // 1. Smoothed corners.
+    smoothCorners();
     const double s = single (decaySmoother.next (decay));
 
     // 2. and 3. A trace of noise riding on the left input's envelope keeps the
@@ -279,13 +327,13 @@ double Lexicon::tick (double inL, double inR) noexcept
     // 7. Tank half A, fed by the right input and the end of half B.
     double d = ap1.lastOut();
     double w = single (s * d4.lastOut() + xR + dd1 * d);
-    ap1.setTargetDelay (modulators[0].ownerValue + single (depth * modulators[0].tick()));
+    ap1.setTargetDelay (modulatedDelay (0));
     ap1.tick (w);
     double y = single (d - dd1 * w);
     double z = static_cast<double> (dampingA.process (static_cast<float> (d1.tick (y))));
     d = ap2.lastOut();
     w = single (dd2 * d + s * z);
-    ap2.setTargetDelay (modulators[2].ownerValue + single (depth * modulators[2].tick()));
+    ap2.setTargetDelay (modulatedDelay (2));
     ap2.tick (w);
     y = single (d - dd2 * w);
     d2.tick (y);
@@ -293,13 +341,13 @@ double Lexicon::tick (double inL, double inR) noexcept
     // 8. Tank half B, fed by the left input and the end of half A.
     d = ap3.lastOut();
     w = single (s * d2.lastOut() + xL + dd1 * d);
-    ap3.setTargetDelay (modulators[1].ownerValue + single (depth * modulators[1].tick()));
+    ap3.setTargetDelay (modulatedDelay (1));
     ap3.tick (w);
     y = single (d - dd1 * w);
     z = static_cast<double> (dampingB.process (static_cast<float> (d3.tick (y))));
     d = ap4.lastOut();
     w = single (dd2 * d + s * z);
-    ap4.setTargetDelay (modulators[3].ownerValue + single (depth * modulators[3].tick()));
+    ap4.setTargetDelay (modulatedDelay (3));
     ap4.tick (w);
     y = single (d - dd2 * w);
     d4.tick (y);

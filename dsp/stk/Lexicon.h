@@ -60,6 +60,14 @@ public:
     // One stereo sample; returns the left output, lastOut(0/1) hold both.
     double tick (double inL, double inR) noexcept;
 
+    // Whether the reverb holds nothing: every line, filter and output at
+    // exact zero, so that silence in gives silence out.
+    bool isSilent() const noexcept;
+    // n ticks of silence into a silent reverb without the signal work: the
+    // modulation, the smoothers, the lines' positions and glides and the
+    // noise move on exactly as n ticks would move them.
+    void skipSilence (int n) noexcept;
+
     double getSize() const noexcept { return size; }
     double getScale() const noexcept { return k; }
     double getDecay() const noexcept { return decay; }
@@ -98,6 +106,9 @@ private:
     void clearLines() noexcept;
     void applyPreDelay() noexcept;
     double allPassDiffuse (DelayL& line, double x, double g) noexcept;
+    void smoothCorners() noexcept;
+    // The next delay of the tank all-pass modulator m drives.
+    double modulatedDelay (size_t m) noexcept;
 
     double size = 1.0;
     double k = 1.0;

@@ -12,6 +12,19 @@ bool isAudioRate (const OutputPort& port) noexcept
     return port.rate == OutputPort::perSample;
 }
 
+// The first sample from which a per-sample input keeps its value to the end
+// of the chunk; 0 for a control-rate one. Equal values (a zero's sign aside)
+// give the oscillator equal frequencies and widths.
+int steadyFrom (const ModulationInput& in) noexcept
+{
+    if (!in.perSample)
+        return 0;
+    int k = OscillatorModulation::chunkSize - 1;
+    while (k > 0 && in.buffer[static_cast<size_t> (k - 1)] == in.buffer[static_cast<size_t> (k)])
+        --k;
+    return k;
+}
+
 // Amplitude route factor: kind 1 sources are already 0..1; others are bipolar
 // and are lifted by a half and cut at 0.
 float amplitudeFactor (float x, float amount, int32_t kind) noexcept
@@ -28,6 +41,7 @@ void OscillatorModulation::sum() noexcept
     sumInput (pwm);
     sumInput (wave);
     sumAmplitude();
+    frequencySteadyFrom = std::max ({steadyFrom (pitch), steadyFrom (linearFm), steadyFrom (pwm)});
 }
 
 void OscillatorModulation::finishControlSum (ModulationInput& in, float controlSum) noexcept

@@ -28,6 +28,12 @@ public:
     // Largest magnitude of audio-rate pitch modulation since the last reset.
     float getPitchPeak() const noexcept { return pitchPeak; }
 
+    // The first sample of this chunk from which pitch, linear FM and PWM all
+    // hold their values to the chunk's end (0 when none of them is per
+    // sample). An audio-rate source that carries nothing, or a constant, only
+    // makes the oscillator look at the samples before it.
+    int getFrequencySteadyFrom() const noexcept { return frequencySteadyFrom; }
+
     ModulationInput pitch, linearFm, pwm, wave, amplitude;
 
 private:
@@ -39,4 +45,5 @@ private:
     float perSample1ms = 0.0f;
     float perChunk1ms = 0.0f;
     float pitchPeak = 0.0f;
+    int frequencySteadyFrom = 0;
 };

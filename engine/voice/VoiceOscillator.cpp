@@ -375,8 +375,9 @@ bool VoiceOscillator::updateParameters (int i) noexcept
     }
 
     // Wave and amplitude are applied per chunk and per sample elsewhere; only
-    // these three need the update on every sample.
-    return moving || modulation.pitch.perSample || modulation.linearFm.perSample || modulation.pwm.perSample;
+    // pitch, linear FM and PWM need the update on every sample, and only while
+    // they still change: once they hold, a further update would change nothing.
+    return moving || i < modulation.getFrequencySteadyFrom();
 }
 
 void VoiceOscillator::updateMorph() noexcept
@@ -503,6 +504,7 @@ void VoiceOscillator::render()
     const float* syncMarks = syncSource != nullptr && hardSync ? syncSource->data : nullptr;
     const bool publishCycles = cycleStartUsers > 0;
     bool updating = true;
+    samplesUpdated = 0;
     int i = 0;
     for (; i < chunkSize; ++i)
     {
@@ -515,7 +517,10 @@ void VoiceOscillator::render()
             unit.setPhase (0.0f);
 
         if (updating)
+        {
             updating = updateParameters (i);
+            ++samplesUpdated;
+        }
 
         auto& saw = shapes[sawShape][static_cast<size_t> (i)];
         auto& tri = shapes[triangleShape][static_cast<size_t> (i)];
@@ -523,8 +528,17 @@ void VoiceOscillator::render()
         auto& square = shapes[squareShape][static_cast<size_t> (i)];
         if (!restart)
         {
-            unit.processOscillator (static_cast<float> (effectiveFrequency), saw, tri, sine, square);
-            const bool wrapped = unit.takeCycleWrapped();
+            const auto f = static_cast<float> (effectiveFrequency);
+            bool wrapped = false;
+            // Only the weighted waves but on the chunk's last sample, which
+            // makes all four (see below).
+            if (i < chunkSize - 1)
+                unit.processOscillatorChunk (f, waves, 1, &saw, &tri, &sine, &square, &wrapped);
+            else
+            {
+                unit.processOscillator (f, saw, tri, sine, square);
+                wrapped = unit.takeCycleWrapped();
+            }
             cycleFlag = cycleFlag || wrapped;
             if (publishCycles)
                 cycleStarts[static_cast<size_t> (i)] = wrapped ? cycleBegan : noCycle;

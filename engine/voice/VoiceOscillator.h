@@ -108,6 +108,9 @@ public:
     float getMorphPosition() const noexcept { return morphPosition; }
     float getPitchPeak() const noexcept { return modulation.getPitchPeak(); }
     bool isPerSample (int input) const noexcept;
+    // Samples of the last chunk whose frequency and width were worked out
+    // one at a time: 1 when nothing moved within the chunk.
+    int getSamplesUpdated() const noexcept { return samplesUpdated; }
     bool hasSeenTrigger() const noexcept { return triggerSeen; }
     bool hasCycled() const noexcept { return cycleFlag; }
     const RouteList* getRoutes (int input) const noexcept;
@@ -166,6 +169,7 @@ private:
     bool restart = false;
     bool cycleFlag = false;
     float gain = 1.0f;
+    int samplesUpdated = 0;
 
     OscillatorModulation modulation;
     const OutputPort* syncSource = nullptr;

@@ -377,6 +377,28 @@ TEST (SynthEngine, EnginesBuiltOnSeveralThreadsAtOnceShareTheTablesAndFreeThem)
     EXPECT_EQ (LookupTables::sharedSineValues(), nullptr);
 }
 
+// The noise section's segment buffers (a second of noise each) used to be
+// sized for the largest rate any host could ask for, 24 MB an instance.
+TEST (SynthEngine, TheNoiseIsSizedForFourTimesThePreparedRateAndGrowsOnlyWhenReserved)
+{
+    const auto gradientFor = [] (double rate)
+    {
+        const auto block = static_cast<int32_t> (SynthEngine::blockSize);
+        const auto segment = static_cast<int32_t> (std::trunc (static_cast<float> (rate) / block)) * block;
+        return static_cast<size_t> (17 * block + segment);
+    };
+    for (const double rate : {44100.0, 48000.0})
+    {
+        EngineRig rig (1, 1, rate);
+        const auto& noise = rig.engine.getImpl().getNoiseSection();
+        EXPECT_EQ (noise.getGradientBufferCapacity(), gradientFor (4.0 * rate)) << rate;
+        rig.engine.reserveRate (2.0 * rate);
+        EXPECT_EQ (noise.getGradientBufferCapacity(), gradientFor (4.0 * rate)) << rate;
+        rig.engine.reserveRate (4.0 * 96000.0);
+        EXPECT_EQ (noise.getGradientBufferCapacity(), gradientFor (384000.0)) << rate;
+    }
+}
+
 TEST (SynthEngine, RenderingRoutingAndARateChangeAllocateNothing)
 {
     EngineRig rig;

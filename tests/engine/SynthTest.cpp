@@ -269,6 +269,33 @@ TEST (Synth, ATransportStopReleasesEveryNote)
     EXPECT_LT (peak, 1e-4);
 }
 
+TEST (Synth, FmAtAmountZeroLeavesVco1OnItsChunkPath)
+{
+    // The FM route stays connected at amount 0, carrying VCO2 through a
+    // level stage set to nothing: VCO1 works out one frequency per chunk.
+    // Turned up, the same route is followed sample by sample.
+    struct Case
+    {
+        double amount;
+        int samplesUpdated;
+    };
+    for (const Case c : {Case{0.0, 1}, Case{0.5, VoiceOscillator::chunkSize}})
+    {
+        Harness h;
+        for (int o = 0; o < 3; ++o)
+            h.synth->setOscillatorWave (o, 0.0);
+        h.synth->setFrequencyModulation (0, c.amount);
+        h.render ({on (0, 57)}, 4410);
+        int voice = 0;
+        while (voice < Synth::numVoices && !h.synth->getEngine().isVoiceSounding (voice))
+            ++voice;
+        ASSERT_LT (voice, Synth::numVoices);
+        const auto& vco1 = h.synth->getOscillator (0, voice);
+        EXPECT_TRUE (vco1.isPerSample (VoiceOscillator::pitchInput)) << c.amount;
+        EXPECT_EQ (vco1.getSamplesUpdated(), c.samplesUpdated) << c.amount;
+    }
+}
+
 TEST (Synth, FullBendMovesThePitchByTheBendRange)
 {
     for (double range : {2.0, 12.0})

@@ -58,7 +58,7 @@ TEST (WinRandom, StateIsPerThread)
 
 TEST (WinRandom, FillGivesTheDrawsOfRandAndLeavesTheSameState)
 {
-    for (const int n : {0, 1, 63, 200})
+    for (const int n : {0, 1, 4, 44, 63, 200})
     {
         platform::srand (4242);
         const auto expected = draw (n + 5);

@@ -1,4 +1,5 @@
 #include "ProcessorTestSupport.h"
+#include "engine/SynthEngineImpl.h"
 #include "support/AllocationCounter.h"
 
 #include <algorithm>
@@ -196,4 +197,37 @@ TEST_F (ProcessBlockAllocationTest, ProcessBlockAllocatesNothingAcrossFactorChan
     const long seen = probeCounter.getCount();
     delete probe;
     EXPECT_EQ (seen, 1);
+}
+
+// A host at 96 kHz reaches 384 kHz at 4x. prepareToPlay reserves that rate,
+// so the noise keeps a second-long segment there (rather than the shortened
+// one a rate beyond its buffers gets) and the blocks still allocate nothing.
+TEST_F (ProcessBlockAllocationTest, PrepareReservesTheNoiseForTheHostRatesLargestFactor)
+{
+    PluginProcessor p;
+    const auto& noise = p.getSynth().getEngine().getImpl().getNoiseSection();
+    const size_t constructed = noise.getGradientBufferCapacity();
+    GlobalSettings::globalOsFactor().store (4.0f);
+    GlobalSettings::globalForceOsMode().store (1);
+    p.prepareToPlay (96000.0, 256);
+    ASSERT_EQ (p.getProcessingFactor(), 4);
+    EXPECT_GT (noise.getGradientBufferCapacity(), constructed);
+
+    juce::AudioBuffer<double> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.ensureSize (256);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.9f), 0);
+    long counted = -1;
+    std::thread audio (
+        [&]
+        {
+            AllocationCounter counter;
+            for (int block = 0; block < 8; ++block)
+                p.processBlock (buffer, midi);
+            counted = counter.getCount();
+        });
+    audio.join();
+    EXPECT_EQ (counted, 0);
+    const int32_t block = SynthEngine::blockSize;
+    EXPECT_EQ (noise.getSegmentLength(), static_cast<int32_t> (384000 / block) * block);
 }

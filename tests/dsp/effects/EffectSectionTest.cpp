@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -333,4 +335,104 @@ TEST (OutputEffect, TailEndsInExactZeros)
             EXPECT_LE (lastNonZero, c.silentAfter);
         }
     }
+}
+
+// A plate whose reverb has fallen silent is only moved on through silence,
+// not ticked. Raised afterwards, or fed again, it must sound exactly like a
+// plate that was ticked all along: the modulation, the glides, the smoothers
+// and the noise draws carry on as if every sample had been computed.
+TEST (PlateUnit, ResumingAfterASkippedSilenceSoundsAsNeverSkipping)
+{
+    juce::ScopedNoDenormals noDenormals;
+    constexpr double rate = 44100.0;
+    constexpr int piece = EffectSection::plateChunk;
+    const juce::dsp::ProcessSpec spec{rate, 512, 2};
+    DSPHost skippingHost, tickedHost;
+    skippingHost.setSampleRate (rate);
+    tickedHost.setSampleRate (rate);
+    R_618 skipping (&skippingHost), ticked (&tickedHost);
+    for (auto* plate : {&skipping, &ticked})
+    {
+        prepareLikeTheOutputEffect (*plate, spec);
+        plate->setDecay (0.0f);
+    }
+
+    // Seconds from which each event applies to both plates.
+    struct Event
+    {
+        double at;
+        const char* what;
+    };
+    // The tail of the first burst has died by about 7 s.
+    const Event events[] = {{9.0, "low cut"}, {9.5, "room"}, {11.0, "decay"}, {12.0, "burst"}};
+    const auto apply = [] (R_618& plate, const char* what)
+    {
+        if (std::strcmp (what, "low cut") == 0)
+            plate.setLowCut (300.0f);
+        else if (std::strcmp (what, "room") == 0)
+            plate.setRoomMode (1);
+        else if (std::strcmp (what, "decay") == 0)
+            plate.setDecay (70.0f);
+    };
+    const auto input = [] (long n, int channel)
+    {
+        const bool burst = n < 4410 || (n >= 12 * static_cast<long> (rate) && n < 12 * static_cast<long> (rate) + 4410);
+        return burst ? 0.5 * std::sin (0.031 * static_cast<double> (n) + channel) : 0.0;
+    };
+
+    constexpr long total = static_cast<long> (14.0 * rate);
+    const auto render = [&] (R_618& plate, bool throughProcess, bool& skippingWhenRaised)
+    {
+        std::vector<double> out;
+        out.reserve (static_cast<size_t> (2 * total));
+        size_t next = 0;
+        double left[piece], right[piece];
+        double* channels[2] = {left, right};
+        for (long start = 0; start < total; start += piece)
+        {
+            for (; next < std::size (events) && start >= static_cast<long> (events[next].at * rate); ++next)
+            {
+                if (std::strcmp (events[next].what, "decay") == 0)
+                    skippingWhenRaised = plate.isSkippingSilence();
+                apply (plate, events[next].what);
+            }
+            for (int i = 0; i < piece; ++i)
+            {
+                left[i] = input (start + i, 0);
+                right[i] = input (start + i, 1);
+            }
+            if (throughProcess)
+                plate.process (channels, 2, piece);
+            else
+                for (int i = 0; i < piece; ++i)
+                {
+                    left[i] = plate.getReverb().tick (left[i], right[i]);
+                    right[i] = plate.getReverb().lastOut (1);
+                }
+            out.insert (out.end(), left, left + piece);
+            out.insert (out.end(), right, right + piece);
+        }
+        return out;
+    };
+
+    bool skippingWhenRaised = false, tickedWasSkipping = false;
+    platform::srand (11);
+    const auto heard = render (skipping, true, skippingWhenRaised);
+    const int drawAfterSkipping = platform::rand();
+    platform::srand (11);
+    const auto reference = render (ticked, false, tickedWasSkipping);
+    const int drawAfterTicking = platform::rand();
+
+    ASSERT_TRUE (skippingWhenRaised); // through the low cut's and the room's glides, up to the raise
+    EXPECT_FALSE (tickedWasSkipping);
+    EXPECT_EQ (drawAfterSkipping, drawAfterTicking);
+    double loudest = 0.0;
+    for (size_t i = 0; i < heard.size(); ++i)
+    {
+        ASSERT_EQ (std::memcmp (&heard[i], &reference[i], sizeof (double)), 0)
+            << "sample " << i / (2 * piece) * piece + i % piece << ": " << heard[i] << " vs " << reference[i];
+        if (i >= static_cast<size_t> (2 * 12 * rate))
+            loudest = std::max (loudest, std::abs (heard[i]));
+    }
+    EXPECT_GT (loudest, 0.01); // the second burst was heard through the raised plate
 }

@@ -96,4 +96,46 @@ TEST (NoiseSectionAllocation, ARateBeyondThePreparedOneShortensTheSegmentInstead
     EXPECT_EQ (segment, segmentAt (96000.0));
     EXPECT_EQ (rate, 192000.0f);
 }
+
+// The engine prepares for four times its rate and the processor reserves
+// four times the host's: a later, higher host rate grows the buffers once,
+// off the audio thread, and every rate up to it then allocates nothing and
+// keeps its full segment.
+TEST (NoiseSectionAllocation, ReservingGrowsTheBuffersOnceAndRatesWithinItAllocateNothing)
+{
+    NoiseSection noise;
+    noise.prepare (44100.0, blockLength, 4.0 * 44100.0);
+    EXPECT_EQ (noise.getGradientBufferCapacity(), static_cast<size_t> (17 * blockLength + segmentAt (176400.0)));
+    auto* out = noise.getOutput (NoiseSection::noiseOutput, 2);
+    noise.setNoiseType (NoiseSection::fbmCode, 2);
+    noise.setVoiceActive (2, true);
+
+    noise.reserve (4.0 * 96000.0);
+    const size_t grown = noise.getGradientBufferCapacity();
+    EXPECT_EQ (grown, static_cast<size_t> (17 * blockLength + segmentAt (384000.0)));
+    EXPECT_EQ (noise.getSegmentLength(), segmentAt (44100.0));
+
+    const double rates[] = {384000.0, 96000.0, 192000.0, 48000.0};
+    int32_t segments[4] = {};
+    bool finite = true;
+    long allocations = 0;
+    {
+        AllocationCounter counter;
+        noise.reserve (176400.0); // already held: nothing happens
+        for (int i = 0; i < 4; ++i)
+        {
+            noise.setSampleRate (rates[i]);
+            segments[i] = noise.getSegmentLength();
+            for (int b = 0; b < 4; ++b)
+                noise.process();
+            finite = finite && std::isfinite (out->data[blockLength - 1]);
+        }
+        allocations = counter.getCount();
+    }
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (noise.getGradientBufferCapacity(), grown);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (segments[i], segmentAt (rates[i])) << rates[i];
+    EXPECT_TRUE (finite);
+}
 } // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
+#include <vector>
 
 TEST (DriftGenerator, PeriodIsTheRateOverTheStepFrequency)
 {
@@ -49,6 +50,61 @@ TEST (DriftGenerator, WalkStepsOncePerPeriodAndTheOutputFollowsSmoothly)
         ASSERT_EQ (drift.getWalk(), walk);
         ASSERT_LE (std::abs (walk - o), std::abs (walk - previous));
         previous = o;
+    }
+}
+
+// Skipping while the drift is not heard must leave the walks, and what the
+// shared generator gives next, as ticking would: the note offsets draw from
+// the same generator.
+TEST (DriftGenerator, SkippedTicksStepTheWalkAsTicksDo)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int> pieces; // skipped in these lengths, in turn
+        float laterHz;           // the step frequency from half-way on (0: unchanged)
+    };
+    const Case cases[] = {
+        {"one by one", std::vector<int> (20000, 1), 0.0f},
+        {"chunks", std::vector<int> (1000, 44), 0.0f},
+        {"around the period", {7349, 1, 7350, 7351, 14700, 1}, 0.0f},
+        {"long", {200000}, 0.0f},
+        // The period shrinks below the count already reached: the next tick steps.
+        {"shorter period", {7000, 7000, 30, 5000}, 60.0f},
+    };
+    for (const auto& c : cases)
+    {
+        juce::Random tickedSource (9), skippedSource (9);
+        DriftGenerator tickedPitch (tickedSource), tickedLevel (tickedSource);
+        DriftGenerator skippedPitch (skippedSource), skippedLevel (skippedSource);
+        for (auto* d : {&tickedPitch, &tickedLevel, &skippedPitch, &skippedLevel})
+            d->setSampleRate (44100.0);
+        // The oscillator section's two: steps at 6 Hz and 2 Hz, so that both
+        // step on every third step of the first.
+        tickedPitch.setParameters (0.6f, 6.0f, 6.0f);
+        skippedPitch.setParameters (0.6f, 6.0f, 6.0f);
+        tickedLevel.setParameters (0.3f, 0.5f, 2.0f);
+        skippedLevel.setParameters (0.3f, 0.5f, 2.0f);
+
+        for (size_t p = 0; p < c.pieces.size(); ++p)
+        {
+            if (c.laterHz > 0.0f && p == c.pieces.size() / 2)
+            {
+                tickedPitch.setParameters (0.6f, 6.0f, c.laterHz);
+                skippedPitch.setParameters (0.6f, 6.0f, c.laterHz);
+            }
+            for (int i = 0; i < c.pieces[p]; ++i)
+            {
+                tickedPitch.tick();
+                tickedLevel.tick();
+            }
+            DriftGenerator::skipTogether (skippedPitch, skippedLevel, c.pieces[p]);
+            ASSERT_EQ (skippedPitch.getWalk(), tickedPitch.getWalk()) << c.name << ", piece " << p;
+            ASSERT_EQ (skippedLevel.getWalk(), tickedLevel.getWalk()) << c.name << ", piece " << p;
+            ASSERT_EQ (skippedPitch.ticksUntilStep(), tickedPitch.ticksUntilStep()) << c.name << ", piece " << p;
+        }
+        EXPECT_NE (tickedPitch.getWalk(), 0.0f) << c.name;
+        EXPECT_EQ (skippedSource.nextInt(), tickedSource.nextInt()) << c.name;
     }
 }
 

@@ -114,7 +114,10 @@ INSTANTIATE_TEST_SUITE_P (
                      ChunkCase{"triangleSine", 97.0f, 0.5f, tri | sine, 176400, {43, 10, 43}},
                      ChunkCase{"none", 16000.0f, 0.2f, 0u, 44100, {43, 43, 43}},
                      ChunkCase{"aboveTheTop", 30000.0f, 1.4f, saw | sq, 44100, {43}},
-                     ChunkCase{"belowTheFloor", 0.0f, -0.3f, sine | sq, 44100, {43, 43}}),
+                     ChunkCase{"belowTheFloor", 0.0f, -0.3f, sine | sq, 44100, {43, 43}},
+                     // The voice oscillator's per-sample path: one sample at a time.
+                     ChunkCase{
+                         "singleSamples", 523.0f, 0.4f, saw | sine, 88200, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 43}}),
     [] (const testing::TestParamInfo<ChunkCase>& info) { return std::string (info.param.name); });
 
 TEST (OscillatorSectionChunkUnprepared, RepeatsTheStoredOutputsLikeTheSampleCall)

@@ -1,6 +1,7 @@
 #include "engine/voice/VoiceOscillator.h"
 
 #include "VoiceUnitTestSources.h"
+#include "platform/WinRandom.h"
 #include "support/AllocationCounter.h"
 #include "support/SpectrumAnalyser.h"
 
@@ -373,6 +374,100 @@ INSTANTIATE_TEST_SUITE_P (VoiceOscillator, OscillatorCrossMod,
                                              CrossModCase{1.5f, OutputPort::perSample, true},
                                              // The same source offered block-constant: no sidebands.
                                              CrossModCase{1.5f, OutputPort::blockConstant, false}));
+
+//==============================================================================
+// Audio-rate inputs that hold still
+
+namespace
+{
+// What a wave-0 oscillator plays when every sample is worked out on its own
+// at one frequency: the bare unit stepped sample by sample, from the phase a
+// voice starting from rest has.
+std::vector<float> perSampleSaw (float hz, int chunks)
+{
+    DSPUnit unit{DSPUnit::oscillatorMode};
+    unit.setModelVariant (1);
+    unit.updateRates();
+    unit.prepare ({kRate, static_cast<juce::uint32> (kChunk), 1});
+    unit.resetPhases();
+    std::vector<float> out;
+    for (int i = 0; i < chunks * kChunk; ++i)
+    {
+        double saw = 0.0, triangle = 0.0, sine = 0.0, square = 0.0;
+        unit.processOscillator (hz, saw, triangle, sine, square);
+        out.push_back (static_cast<float> (saw));
+    }
+    return out;
+}
+} // namespace
+
+struct SteadyInputCase
+{
+    const char* name;
+    int input;
+    float value; // every sample of the audio-rate source
+    float amount;
+};
+
+class OscillatorSteadyInput : public ::testing::TestWithParam<SteadyInputCase>
+{
+};
+
+// VCO1's FM route exists at an FM amount of 0 too, carrying zeros at audio
+// rate: it must cost no per-sample work and change nothing in the sound.
+TEST_P (OscillatorSteadyInput, AnAudioRateInputThatHoldsStillTakesTheChunkPathAndSoundsTheSame)
+{
+    const auto& c = GetParam();
+    constexpr int chunks = 200;
+    platform::srand (7);
+    Vco vco (220.0f);
+    TestSource source (OutputPort::perSample, c.value);
+    vco.osc.connect (c.input, &source.port, 5, 2);
+    vco.osc.setConnectionAmount (c.amount, c.input, 5);
+
+    std::vector<float> heard;
+    for (int k = 0; k < chunks; ++k)
+    {
+        vco.chunk();
+        ASSERT_TRUE (vco.osc.isPerSample (c.input)) << c.name;
+        ASSERT_EQ (vco.osc.getSamplesUpdated(), 1) << c.name << ", chunk " << k;
+        heard.insert (heard.end(), vco.audio->data, vco.audio->data + kChunk);
+    }
+
+    const auto hz = static_cast<float> (vco.osc.getEffectiveFrequency());
+    platform::srand (7);
+    const auto reference = perSampleSaw (hz, chunks);
+    for (size_t i = 0; i < heard.size(); ++i)
+        ASSERT_EQ (heard[i], reference[i]) << c.name << ", sample " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P (VoiceOscillator, OscillatorSteadyInput,
+                          ::testing::Values (
+                              // The FM route at amount 0: 48 semitones of a silent level stage.
+                              SteadyInputCase{"silent_pitch", VoiceOscillator::pitchInput, 0.0f, 48.0f},
+                              SteadyInputCase{"constant_pitch", VoiceOscillator::pitchInput, 0.25f, 12.0f},
+                              SteadyInputCase{"silent_linear_fm", VoiceOscillator::linearFmInput, 0.0f, 1.0f},
+                              SteadyInputCase{"constant_linear_fm", VoiceOscillator::linearFmInput, 0.1f, 1.0f},
+                              SteadyInputCase{"silent_pwm", VoiceOscillator::pwmInput, 0.0f, 1.0f}),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (VoiceOscillator, AnAudioRateInputIsFollowedSampleBySampleUntilItHolds)
+{
+    // A ramp that stops at sample 20 of each chunk: samples 0..20 each need
+    // their own frequency, the rest repeat the last.
+    Vco vco (220.0f);
+    TestSource ramp (OutputPort::perSample);
+    for (int i = 0; i < kChunk; ++i)
+        ramp.samples[static_cast<size_t> (i)] = 0.1f * static_cast<float> (std::min (i, 20));
+    vco.osc.connect (VoiceOscillator::pitchInput, &ramp.port, 4, 2);
+    vco.osc.setConnectionAmount (1.0f, VoiceOscillator::pitchInput, 4);
+    for (int k = 0; k < 3; ++k)
+    {
+        vco.chunk();
+        EXPECT_EQ (vco.osc.getSamplesUpdated(), 21) << "chunk " << k;
+        EXPECT_NEAR (vco.osc.getEffectiveFrequency(), 220.0 * std::pow (2.0, 2.0 / 12.0), 1e-3);
+    }
+}
 
 //==============================================================================
 // Sync, enable, idle
