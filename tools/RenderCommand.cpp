@@ -1,5 +1,6 @@
 #include "tools/RenderCommand.h"
 
+#include "tools/AutomationList.h"
 #include "tools/BlockRenderer.h"
 #include "tools/CommandLine.h"
 #include "tools/MidiSource.h"
@@ -27,7 +28,7 @@ constexpr double heldNoteSeconds = 2.0;
 const char* const usage =
     "usage: tavro-host render BUNDLE [--midi FILE | --note N [--velocity V]] [--seconds S] [--rate R] "
     "[--block N] [--tempo BPM] [--state FILE] [--set id=normalised]... [--set-text id=text]... [--mono] "
-    "[--double] [--no-position] [--float] [--seed N] --out FILE.wav";
+    "[--double] [--no-position] [--float] [--seed N] [--automate id=normalised@seconds]... --out FILE.wav";
 
 // The largest seed: the plug-in seeds a 32-bit generator.
 constexpr double maxSeed = 4294967295.0;
@@ -87,6 +88,7 @@ int RenderCommand::run (const juce::StringArray& arguments)
                           {"no-position", false},
                           {"float", false},
                           {"seed", true},
+                          {"automate", true},
                           {"out", true}});
 
     juce::String error;
@@ -212,6 +214,13 @@ int RenderCommand::run (const juce::StringArray& arguments)
     }
     renderer.prepareAgain();
 
+    AutomationList automation;
+    if (!automation.parse (options.getValues ("automate"), table, sampleRate, error))
+    {
+        Report::error (error);
+        return 2;
+    }
+
     std::vector<TimedEvent> events;
     for (auto* holder : sequence)
     {
@@ -227,9 +236,11 @@ int RenderCommand::run (const juce::StringArray& arguments)
     double processSeconds = 0.0;
     size_t nextEvent = 0;
     juce::MidiBuffer midi;
-    for (juce::int64 start = 0; start < totalSamples; start += blockSize)
+    for (juce::int64 start = 0; start < totalSamples;)
     {
-        const int length = (int)std::min<juce::int64> (blockSize, totalSamples - start);
+        automation.applyDue (start);
+        const int length =
+            automation.lengthUntilNext (start, (int)std::min<juce::int64> (blockSize, totalSamples - start));
         midi.clear();
         while (nextEvent < events.size() && events[nextEvent].sample < start + length)
         {
@@ -241,6 +252,7 @@ int RenderCommand::run (const juce::StringArray& arguments)
         const auto before = std::chrono::steady_clock::now();
         renderer.process (audio, (int)start, length, midi);
         processSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - before).count();
+        start += length;
     }
 
     const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.getValue ("out"));
@@ -259,6 +271,8 @@ int RenderCommand::run (const juce::StringArray& arguments)
     if (options.has ("seed"))
         Report::line ("seed", (juce::int64)seed);
     Report::line ("events", (int)events.size());
+    if (!automation.isEmpty())
+        Report::line ("automation_points", automation.size());
     Report::line ("sample_rate", sampleRate);
     Report::line ("block", blockSize);
     Report::line ("channels", numChannels);
