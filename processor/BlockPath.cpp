@@ -11,6 +11,9 @@ namespace
 constexpr double defaultBpm = 120.0;
 constexpr double minimumBpm = 20.0;
 constexpr double maximumBpm = 300.0;
+// Time constant of each of the "VCA OUT" glide's two stages: a new value is
+// reached within 50 ms, and a 24 dB jump leaves nothing audible above 2 kHz.
+constexpr double outputGainGlideSeconds = 0.005;
 
 template <typename Sample> void clearChannelsFrom (juce::AudioBuffer<Sample>& buffer, int firstChannel) noexcept
 {
@@ -65,6 +68,8 @@ void BlockPath::prepare (double sampleRate, int maximumBlockSize)
     mainBusChannelCount = mainBus != nullptr ? mainBus->getNumberOfChannels() : 0;
 
     prepareOversampling();
+    outputGain.setTarget (outputGainTarget());
+    outputGain.snapToTarget();
     // The largest factor's rate, so a later switch between blocks allocates nothing.
     plateUnit.reserveEffect (4.0 * hostSampleRate);
     updateProcessingRate();
@@ -127,6 +132,7 @@ void BlockPath::updateProcessingRate() noexcept
     // thread this only re-initialises.
     const double rate = (double)factor * hostSampleRate;
     synth.setSampleRate (rate);
+    outputGain.prepare (rate, outputGainGlideSeconds);
     // Oversampling is for the saturating stages: the oscillators stay band-limited to the host rate.
     synth.setBandLimit (0.5 * hostSampleRate);
     plateUnit.prepare (
@@ -350,12 +356,19 @@ void BlockPath::processSynthBlock (juce::AudioBuffer<double>& buffer, juce::Midi
     for (int ch = renderedChannels; ch < (int)rendered.getNumChannels(); ++ch)
         rendered.getSingleChannelBlock ((size_t)ch).clear();
 
-    // "VCA OUT" in dB, -12..+12.
-    const double gain = std::pow (10.0, (double)parameterValueMirror.get (FixedParameter::vcaOut) / 20.0);
-    rendered.multiplyBy (gain);
+    outputGain.setTarget (outputGainTarget());
+    if (outputGain.isGliding())
+        outputGain.applyTo (channelData, renderedChannels, m);
+    else
+        rendered.multiplyBy (outputGain.getTarget());
 
     if (oversampled)
         activeOversampler->processSamplesDown (hostBlock);
+}
+
+double BlockPath::outputGainTarget() const noexcept
+{
+    return std::pow (10.0, (double)parameterValueMirror.get (FixedParameter::vcaOut) / 20.0);
 }
 
 bool BlockPath::anyVoiceSounding() noexcept

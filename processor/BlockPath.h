@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DSPUnit.h"
+#include "dsp/core/GainGlide.h"
 #include "engine/Synth.h"
 #include "processor/ModMatrixState.h"
 #include "processor/ParameterDispatch.h"
@@ -58,6 +59,8 @@ private:
     void processSynthBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, int midiOffset) noexcept;
     bool anyVoiceSounding() noexcept;
     bool isBypassed() const noexcept { return parameterValueMirror.get (FixedParameter::bypass) != 0.0f; }
+    // "VCA OUT" (dB, -12..+12) as a gain.
+    double outputGainTarget() const noexcept;
 
     juce::AudioProcessor& processor;
     Synth& synth;
@@ -86,5 +89,8 @@ private:
     std::atomic<bool> hostRefreshPending{false};                  // rate update off the message thread -> timer 9
     std::atomic<bool> prepared{false};                            // prepare -> audio thread
     bool wasBypassed = false;                                     // audio thread
+    // Audio thread (and prepare): "VCA OUT" glides to a new value instead of
+    // stepping at a block boundary, which clicks.
+    GainGlide outputGain;
     bool bypassDraining = false; // audio thread: released voices still fading while bypassed
 };
