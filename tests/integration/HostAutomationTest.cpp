@@ -139,6 +139,8 @@ TEST (HostAutomation, GainsAndPansChangeWithoutClicks)
         {"ol_tvr_output_s", "", "-12", 0.5, 0.0, false},
         {"ol_tvr_output_s", "-12", "12", 0.0, 1.0, true},
         {"ol_tvr_output_s", "", "12", 0.5, 1.0, false, "ol_tvr_os_b=ON"},
+        {"ol_tvr_vcf1pan_s", "", "-100", 0.5, 0.0, false},
+        {"ol_tvr_vcf1pan_s", "-100", "100", 0.0, 1.0, true},
         // The engine smooths the oscillator levels ahead of the filter already.
         {"ol_tvr_vco1gain_s", "", "-20", 1.0, 0.5, true},
     };
