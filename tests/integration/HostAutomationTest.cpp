@@ -119,7 +119,7 @@ juce::StringArray setText (const juce::String& id, const juce::String& text)
 }
 } // namespace
 
-TEST (HostAutomation, GainsAndPansChangeWithoutClicks)
+TEST (HostAutomation, LevelsPansAndThePlateChangeWithoutClicks)
 {
     // A step at 1 s, or a ramp from 1 s to 2 s, after the note has settled,
     // between two settings given as text (empty: the default) and as
@@ -141,13 +141,18 @@ TEST (HostAutomation, GainsAndPansChangeWithoutClicks)
         {"ol_tvr_output_s", "", "12", 0.5, 1.0, false, "ol_tvr_os_b=ON"},
         {"ol_tvr_vcf1pan_s", "", "-100", 0.5, 0.0, false},
         {"ol_tvr_vcf1pan_s", "-100", "100", 0.0, 1.0, true},
+        // Leaving 0 mixes the plate in; between two amounts only its decay moves.
+        {"ol_tvr_plate_s", "", "60", 0.0, 0.6, false},
+        {"ol_tvr_plate_s", "", "100", 0.0, 1.0, true},
+        {"ol_tvr_plate_s", "60", "", 0.6, 0.0, false},
         // The engine smooths the oscillator levels ahead of the filter already.
         {"ol_tvr_vco1gain_s", "", "-20", 1.0, 0.5, true},
     };
 
     for (const auto& c : cases)
     {
-        const juce::String what = juce::String (c.id) + " " + (c.ramped ? "ramp" : "step") + " to " + c.toText +
+        const juce::String what = juce::String (c.id) + " " + (c.ramped ? "ramp" : "step") + " to " +
+                                  (*c.toText != 0 ? c.toText : "default") +
                                   (juce::String (c.patch).isEmpty() ? "" : ", " + juce::String (c.patch));
         const double from = changeSeconds - 0.1;
         const double to = changeSeconds + (c.ramped ? rampSeconds : 0.0) + 0.2;
