@@ -1,4 +1,5 @@
 #include "integration/HostRun.h"
+#include "integration/ScopedGlobalSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +9,9 @@
 #include <vector>
 
 // Host automation through the real VST3: tavro-host changes a parameter
-// between two blocks, as a DAW does. A change of a gain or a pan must not
-// click. On a low, nearly sinusoidal note everything above a few kHz is the
-// sound of the change itself, so that band is what is measured.
+// between two blocks, as a DAW does. A change of a level, a pan, the plate or
+// the oversampling must not click. On a low sine everything above a few kHz
+// is the sound of the change itself, so that band is what is measured.
 namespace
 {
 constexpr double hostRate = 44100.0;
@@ -83,8 +84,8 @@ double residueDb (const Render& r, double fromSeconds, double toSeconds)
     return decibels (peak);
 }
 
-// A sawtooth an octave below A3 through VCF1 nearly closed, no noise, no plate,
-// the amplitude envelope held open.
+// A sine on VCO1 for MIDI note 45, 6 dB down, through VCF1 at 200 Hz; no noise,
+// no plate, the envelopes held open.
 juce::StringArray lowNote()
 {
     juce::StringArray arguments;
@@ -183,4 +184,115 @@ TEST (HostAutomation, LevelsPansAndThePlateChangeWithoutClicks)
         EXPECT_LT (floorDb, -90.0) << what << ": the patch itself is too bright to measure with";
         EXPECT_LT (changeDb, -80.0) << what << ": the floor is " << floorDb << " dBFS";
     }
+}
+
+namespace
+{
+double rmsOf (const Render& r, double fromSeconds, double toSeconds)
+{
+    double sum = 0.0;
+    size_t count = 0;
+    for (const auto& channel : r.channels)
+        for (auto i = (size_t)(fromSeconds * hostRate); i < std::min (channel.size(), (size_t)(toSeconds * hostRate));
+             ++i, ++count)
+            sum += (double)channel[i] * channel[i];
+    return count > 0 ? std::sqrt (sum / (double)count) : 0.0;
+}
+
+// One note of `key` from 0 to `seconds`, at 120 BPM.
+void writeNoteFile (const juce::File& file, int key, double seconds)
+{
+    juce::MidiMessageSequence track;
+    track.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8)100), 0.0);
+    track.addEvent (juce::MidiMessage::noteOff (1, key), seconds * 1920.0); // 960 ticks a 0.5 s beat
+    track.updateMatchedPairs();
+    juce::MidiFile midi;
+    midi.setTicksPerQuarterNote (960);
+    midi.addTrack (track);
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    midi.writeTo (stream, 1);
+}
+
+// The factor of "Oversampling" comes from the per-user settings file (HOME
+// is this test's own): 2 unless it says 4.
+std::unique_ptr<ScopedGlobalSettings> oversamplingFactor (int factor)
+{
+    return factor == 4 ? std::make_unique<ScopedGlobalSettings> ("os_factor", "4.0") : nullptr;
+}
+} // namespace
+
+TEST (HostAutomation, SwitchingOversamplingWhileANoteSoundsDoesNotClick)
+{
+    // On at 1 s, off again at 1.5 s, each measured from just before the switch
+    // until the output has faded back in.
+    constexpr double onSeconds = 1.0, offSeconds = 1.5;
+    auto arguments = lowNote();
+    arguments.addArray ({"--seconds", "1.8"});
+    for (const int factor : {2, 4})
+    {
+        const auto settings = oversamplingFactor (factor);
+        ASSERT_TRUE (settings == nullptr || settings->written());
+        auto switching = arguments;
+        switching.addArray (step ("ol_tvr_os_b", 1.0, onSeconds));
+        switching.addArray (step ("ol_tvr_os_b", 0.0, offSeconds));
+        const auto moved = render (switching);
+        ASSERT_EQ (moved.run.exitCode(), 0) << moved.run.output();
+
+        for (const double at : {onSeconds, offSeconds})
+        {
+            double floorDb = -300.0;
+            for (const char* oversampling : {"OFF", "ON"})
+            {
+                auto steadyArguments = arguments;
+                steadyArguments.addArray (setText ("ol_tvr_os_b", oversampling));
+                const auto steady = render (steadyArguments);
+                ASSERT_EQ (steady.run.exitCode(), 0) << steady.run.output();
+                floorDb = std::max (floorDb, residueDb (steady, at - 0.05, at + 0.2));
+            }
+            const double switchDb = residueDb (moved, at - 0.05, at + 0.2);
+            EXPECT_LT (floorDb, -90.0) << factor << "x at " << at << " s: the patch is too bright to measure with";
+            EXPECT_LT (switchDb, -70.0) << factor << "x, the switch at " << at << " s; the floor is " << floorDb
+                                        << " dBFS";
+        }
+    }
+}
+
+TEST (HostAutomation, SwitchingOversamplingKeepsThePlateTail)
+{
+    // A short note into a long plate; the switch comes while only the tail
+    // sounds (the note's release is 10 ms), and the tail goes on as it was.
+    // (Measured against the setting before the switch: at 2x the plate
+    // rings louder than at 1x, and the content carried over decays as it
+    // was written.)
+    constexpr double switchSeconds = 0.8;
+    juce::TemporaryFile midi (".mid");
+    writeNoteFile (midi.getFile(), 69, 0.3);
+    juce::StringArray arguments{"--midi", midi.getFile().getFullPathName(), "--seconds", "1.4"};
+    for (const char* setting :
+         {"ol_tvr_vco1tof1_b=ON", "ol_tvr_noilevel_s=-90", "ol_tvr_vcf1freq_s=2000", "ol_tvr_plate_s=100",
+          "ol_tvr_eg1stn_s=100", "ol_tvr_eg2stn_s=100", "ol_tvr_eg3stn_s=100"})
+        arguments.addArray ({"--set-text", setting});
+
+    for (const int factor : {2, 4})
+        for (const bool switchOn : {true, false})
+        {
+            const auto settings = oversamplingFactor (factor);
+            ASSERT_TRUE (settings == nullptr || settings->written());
+            auto steadyArguments = arguments;
+            steadyArguments.addArray (setText ("ol_tvr_os_b", switchOn ? "OFF" : "ON"));
+            const auto steady = render (steadyArguments);
+            ASSERT_EQ (steady.run.exitCode(), 0) << steady.run.output();
+            auto switching = steadyArguments;
+            switching.addArray (step ("ol_tvr_os_b", switchOn ? 1.0 : 0.0, switchSeconds));
+            const auto moved = render (switching);
+            ASSERT_EQ (moved.run.exitCode(), 0) << moved.run.output();
+
+            const double tailBefore = rmsOf (steady, switchSeconds - 0.2, switchSeconds - 0.01);
+            ASSERT_GT (tailBefore, 1.0e-3) << "no plate tail to keep";
+            const double ratioDb = 20.0 * std::log10 (rmsOf (moved, switchSeconds + 0.02, switchSeconds + 0.4) /
+                                                      rmsOf (steady, switchSeconds + 0.02, switchSeconds + 0.4));
+            EXPECT_NEAR (ratioDb, 0.0, 3.0)
+                << factor << "x switched " << (switchOn ? "on" : "off") << ": the tail after the switch";
+        }
 }
