@@ -11,6 +11,12 @@ namespace
 constexpr double defaultBpm = 120.0;
 constexpr double minimumBpm = 20.0;
 constexpr double maximumBpm = 300.0;
+// Time constant of each of the "VCA OUT" glide's two stages: a new value is
+// reached within 50 ms, and a 24 dB jump leaves nothing audible above 2 kHz.
+constexpr double outputGainGlideSeconds = 0.005;
+// A block whose peak is below this (-140 dBFS) is silent: a processing-rate
+// change after it needs no fade.
+constexpr double silencePeak = 1.0e-7;
 
 template <typename Sample> void clearChannelsFrom (juce::AudioBuffer<Sample>& buffer, int firstChannel) noexcept
 {
@@ -65,6 +71,12 @@ void BlockPath::prepare (double sampleRate, int maximumBlockSize)
     mainBusChannelCount = mainBus != nullptr ? mainBus->getNumberOfChannels() : 0;
 
     prepareOversampling();
+    rateSwitch = RateSwitch::none;
+    lastOutputPeak = 0.0;
+    switchFadeLength = std::max (1, (int)std::lround (rateSwitchFadeSeconds * hostSampleRate));
+    switchFadePosition = switchFadeLength;
+    outputGain.setTarget (outputGainTarget());
+    outputGain.snapToTarget();
     // The largest factor's rate, so a later switch between blocks allocates nothing.
     plateUnit.reserveEffect (4.0 * hostSampleRate);
     synth.reserveRate (4.0 * hostSampleRate);
@@ -128,6 +140,7 @@ void BlockPath::updateProcessingRate() noexcept
     // thread this only re-initialises.
     const double rate = (double)factor * hostSampleRate;
     synth.setSampleRate (rate);
+    outputGain.prepare (rate, outputGainGlideSeconds);
     // Oversampling is for the saturating stages: the oscillators stay band-limited to the host rate.
     synth.setBandLimit (0.5 * hostSampleRate);
     plateUnit.prepare (
@@ -269,9 +282,17 @@ void BlockPath::processSynthBlock (juce::AudioBuffer<double>& buffer, juce::Midi
         }
     }
 
-    // 2. Oversampling settings changed since the last block.
+    // 2. Oversampling settings changed since the last block: at once while
+    // nothing is heard (bypassed, or the last block silent), else after the
+    // output has faded out.
     if (needsReprepare.exchange (false, std::memory_order_acq_rel))
+        rateSwitch = RateSwitch::fadingOut;
+    if (rateSwitch == RateSwitch::fadingOut && (isBypassed() || lastOutputPeak < silencePeak))
+    {
         updateProcessingRate();
+        rateSwitch = RateSwitch::none;
+        switchFadePosition = switchFadeLength;
+    }
 
     // 3. Every parameter value set since the last block, on any thread.
     dispatch.applyPendingParameters();
@@ -306,6 +327,7 @@ void BlockPath::processSynthBlock (juce::AudioBuffer<double>& buffer, juce::Midi
     // rendered into it and thrown away until none sounds.
     if (bypassed)
     {
+        lastOutputPeak = 0.0;
         if (bypassDraining)
         {
             const int drainChannels = std::min (buffer.getNumChannels(), outputChannelCount);
@@ -326,7 +348,14 @@ void BlockPath::processSynthBlock (juce::AudioBuffer<double>& buffer, juce::Midi
     const juce::ScopedLock callbackLock (processor.getCallbackLock());
     const int channels = std::min (buffer.getNumChannels(), outputChannelCount);
     if (channels < 1)
+    {
+        if (rateSwitch == RateSwitch::fadingOut)
+            updateProcessingRate(); // nothing to fade
+        rateSwitch = RateSwitch::none;
+        switchFadePosition = switchFadeLength;
+        lastOutputPeak = 0.0;
         return;
+    }
 
     juce::dsp::AudioBlock<double> hostBlock =
         juce::dsp::AudioBlock<double> (buffer).getSubsetChannelBlock (0, (size_t)channels);
@@ -351,12 +380,68 @@ void BlockPath::processSynthBlock (juce::AudioBuffer<double>& buffer, juce::Midi
     for (int ch = renderedChannels; ch < (int)rendered.getNumChannels(); ++ch)
         rendered.getSingleChannelBlock ((size_t)ch).clear();
 
-    // "VCA OUT" in dB, -12..+12.
-    const double gain = std::pow (10.0, (double)parameterValueMirror.get (FixedParameter::vcaOut) / 20.0);
-    rendered.multiplyBy (gain);
+    outputGain.setTarget (outputGainTarget());
+    if (outputGain.isGliding())
+        outputGain.applyTo (channelData, renderedChannels, m);
+    else
+        rendered.multiplyBy (outputGain.getTarget());
 
     if (oversampled)
         activeOversampler->processSamplesDown (hostBlock);
+    applyRateSwitchFade (hostBlock);
+
+    lastOutputPeak = 0.0;
+    for (size_t ch = 0; ch < hostBlock.getNumChannels(); ++ch)
+    {
+        const auto range = juce::FloatVectorOperations::findMinAndMax (hostBlock.getChannelPointer (ch), n);
+        lastOutputPeak = std::max ({lastOutputPeak, -range.getStart(), range.getEnd()});
+    }
+}
+
+void BlockPath::applyRateSwitchFade (juce::dsp::AudioBlock<double>& block) noexcept
+{
+    if (rateSwitch == RateSwitch::none)
+        return;
+
+    const int n = (int)block.getNumSamples();
+    const int channels = (int)block.getNumChannels();
+    const auto applyAt = [&] (int i)
+    {
+        // Raised cosine: neither end has a corner.
+        const double x = (double)switchFadePosition / (double)switchFadeLength;
+        const double g = 0.5 - 0.5 * std::cos (juce::MathConstants<double>::pi * x);
+        for (int ch = 0; ch < channels; ++ch)
+            block.getChannelPointer ((size_t)ch)[i] *= g;
+    };
+
+    if (rateSwitch == RateSwitch::fadingOut)
+    {
+        // The fade ends with the block, so the change follows at once.
+        for (int i = std::max (0, n - switchFadePosition); i < n; ++i)
+        {
+            --switchFadePosition;
+            applyAt (i);
+        }
+        if (switchFadePosition == 0)
+        {
+            updateProcessingRate();
+            rateSwitch = RateSwitch::fadingIn;
+        }
+        return;
+    }
+
+    for (int i = 0; i < n && switchFadePosition < switchFadeLength; ++i)
+    {
+        ++switchFadePosition;
+        applyAt (i);
+    }
+    if (switchFadePosition == switchFadeLength)
+        rateSwitch = RateSwitch::none;
+}
+
+double BlockPath::outputGainTarget() const noexcept
+{
+    return std::pow (10.0, (double)parameterValueMirror.get (FixedParameter::vcaOut) / 20.0);
 }
 
 bool BlockPath::anyVoiceSounding() noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/DSPUnit.h"
+#include "dsp/core/GainGlide.h"
 #include "engine/Synth.h"
 #include "processor/ModMatrixState.h"
 #include "processor/ParameterDispatch.h"
@@ -27,6 +28,9 @@ public:
     static constexpr double minimumSampleRate = 8000.0;
     static constexpr double maximumSampleRate = 768000.0;
     static constexpr int maximumPreparedBlockSize = 8192;
+    // A processing-rate change asked for while sound plays waits for the
+    // output to fade out over this long, and it fades in as long after.
+    static constexpr double rateSwitchFadeSeconds = 0.005;
 
     BlockPath (juce::AudioProcessor& processor, Synth& synth, DSPUnit& plate, const ParameterValueMirror& mirror,
                ParameterDispatch& dispatch, ModMatrixState& modMatrix, std::atomic<bool>& needsReprepare);
@@ -54,10 +58,15 @@ public:
 private:
     void prepareOversampling();
     void updateProcessingRate() noexcept;
+    // The fade around a processing-rate change, on the host-rate block; takes
+    // the change once the output has faded out.
+    void applyRateSwitchFade (juce::dsp::AudioBlock<double>& block) noexcept;
     void publishLatency(); // message thread
     void processSynthBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, int midiOffset) noexcept;
     bool anyVoiceSounding() noexcept;
     bool isBypassed() const noexcept { return parameterValueMirror.get (FixedParameter::bypass) != 0.0f; }
+    // "VCA OUT" (dB, -12..+12) as a gain.
+    double outputGainTarget() const noexcept;
 
     juce::AudioProcessor& processor;
     Synth& synth;
@@ -86,5 +95,22 @@ private:
     std::atomic<bool> hostRefreshPending{false};                  // rate update off the message thread -> timer 9
     std::atomic<bool> prepared{false};                            // prepare -> audio thread
     bool wasBypassed = false;                                     // audio thread
+    // Audio thread (and prepare): "VCA OUT" glides to a new value instead of
+    // stepping at a block boundary, which clicks.
+    GainGlide outputGain;
     bool bypassDraining = false; // audio thread: released voices still fading while bypassed
+
+    // Audio thread (reset by prepare): a processing-rate change asked for
+    // while sound plays waits until the output has faded out, and the output
+    // fades in again at the new rate; switched at once it clicked.
+    enum class RateSwitch
+    {
+        none,
+        fadingOut,
+        fadingIn
+    };
+    RateSwitch rateSwitch = RateSwitch::none;
+    int32_t switchFadeLength = 1;   // host samples
+    int32_t switchFadePosition = 1; // 0 silent .. switchFadeLength unity
+    double lastOutputPeak = 0.0;    // of the last block; below the silence level no fade is needed
 };

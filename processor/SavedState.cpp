@@ -11,6 +11,52 @@ namespace
 const juce::Identifier idProperty{"id"};
 const juce::Identifier valueProperty{"value"};
 const juce::Identifier paramType{"PARAM"};
+
+// The whole text, trimmed, is one decimal number: [sign] digits [. digits]
+// [e [sign] digits], as our saves write. Reading only a leading number, as
+// the framework does, would load "12abc" as 12 and "abc" or "" as 0, which
+// closes a filter.
+bool isDecimalNumber (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
+    const auto digits = [&p]
+    {
+        int count = 0;
+        for (; p.isDigit(); ++p)
+            ++count;
+        return count;
+    };
+
+    if (*p == '+' || *p == '-')
+        ++p;
+    int mantissaDigits = digits();
+    if (*p == '.')
+    {
+        ++p;
+        mantissaDigits += digits();
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '+' || *p == '-')
+            ++p;
+        if (digits() == 0)
+            return false;
+    }
+    return p.isEmpty();
+}
+
+// A stored value the parameter can take: a finite number, and for text one
+// that is all number.
+bool isUsableValue (const juce::var& value)
+{
+    if (value.isString() && !isDecimalNumber (value.toString()))
+        return false;
+    return std::isfinite ((double)value);
+}
 } // namespace
 
 SavedState::SavedState (juce::AudioProcessorValueTreeState& treeToUse, juce::UndoManager& undo,
@@ -42,9 +88,9 @@ void SavedState::sanitiseLoadedState (juce::ValueTree& loaded) const
             continue;
         }
 
-        // A value that is not a finite number is ignored: the parameter then
-        // takes its default, as for a PARAM without a value.
-        if (child.hasProperty (valueProperty) && !std::isfinite ((double)child.getProperty (valueProperty)))
+        // A value that is not wholly a finite number is ignored: the
+        // parameter then takes its default, as for a PARAM without a value.
+        if (child.hasProperty (valueProperty) && !isUsableValue (child.getProperty (valueProperty)))
             child.removeProperty (valueProperty, nullptr);
     }
 }

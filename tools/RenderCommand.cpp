@@ -1,5 +1,6 @@
 #include "tools/RenderCommand.h"
 
+#include "tools/AutomationList.h"
 #include "tools/BlockRenderer.h"
 #include "tools/CommandLine.h"
 #include "tools/MidiSource.h"
@@ -89,6 +90,9 @@ CommandLine RenderCommand::commandLine()
           CommandLine::Option{"float", {}, "write a 32-bit float WAV (default: 24-bit)"},
           CommandLine::Option{"seed", "N",
                               "seed what the plug-in would seed from the clock, so that renders repeat to the bit"},
+          CommandLine::Option{
+              "automate", "ID=VALUE@SECONDS",
+              "change a parameter (normalised) between blocks at that time, as host automation (repeatable)"},
           CommandLine::Option{"out", "FILE.wav", "where to write the WAV (required)"}})
         list.push_back (option);
 
@@ -222,6 +226,13 @@ int RenderCommand::run (const CommandLine& options)
     }
     renderer.prepareAgain();
 
+    AutomationList automation;
+    if (!automation.parse (options.getValues ("automate"), table, sampleRate, error))
+    {
+        Report::error (error);
+        return 2;
+    }
+
     std::vector<TimedEvent> events;
     for (auto* holder : sequence)
     {
@@ -237,9 +248,11 @@ int RenderCommand::run (const CommandLine& options)
     double processSeconds = 0.0;
     size_t nextEvent = 0;
     juce::MidiBuffer midi;
-    for (juce::int64 start = 0; start < totalSamples; start += blockSize)
+    for (juce::int64 start = 0; start < totalSamples;)
     {
-        const int length = (int)std::min<juce::int64> (blockSize, totalSamples - start);
+        automation.applyDue (start);
+        const int length =
+            automation.lengthUntilNext (start, (int)std::min<juce::int64> (blockSize, totalSamples - start));
         midi.clear();
         while (nextEvent < events.size() && events[nextEvent].sample < start + length)
         {
@@ -251,6 +264,7 @@ int RenderCommand::run (const CommandLine& options)
         const auto before = std::chrono::steady_clock::now();
         renderer.process (audio, (int)start, length, midi);
         processSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - before).count();
+        start += length;
     }
 
     const auto outFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.getValue ("out"));
@@ -271,6 +285,8 @@ int RenderCommand::run (const CommandLine& options)
     if (options.has ("seed"))
         Report::line ("seed", (juce::int64)seed);
     Report::line ("events", (int)events.size());
+    if (!automation.isEmpty())
+        Report::line ("automation_points", automation.size());
     Report::line ("sample_rate", sampleRate);
     Report::line ("block", blockSize);
     Report::line ("channels", numChannels);

@@ -25,6 +25,9 @@ void EffectSection::prepare (const juce::dsp::ProcessSpec& spec)
         reserve (std::max (spec.sampleRate, std::min (4.0 * spec.sampleRate, largestSupportedRate)));
 
     host.setSampleRate (spec.sampleRate);
+    plateMix.prepare (spec.sampleRate, plateMixGlideSeconds);
+    plateMix.setTarget (plateAmount > 0.0f ? 1.0 : 0.0);
+    plateMix.snapToTarget();
 
     for (auto* stage : {&stageA, &stageB, &stageC})
     {
@@ -54,6 +57,7 @@ void EffectSection::prepare (const juce::dsp::ProcessSpec& spec)
 void EffectSection::setPlateAmount (float amount) noexcept
 {
     plateAmount = amount;
+    plateMix.setTarget (amount > 0.0f ? 1.0 : 0.0);
     plate.setDecay (amount);
 }
 
@@ -86,7 +90,6 @@ void EffectSection::process (juce::AudioBuffer<double>& buffer) noexcept
 
     // The plate sees a copy of the saturated block. It only ever changes
     // channels 0 and 1; a further channel's copy is the channel itself.
-    const bool mixPlate = plateAmount > 0.0f;
     const int wetChannels = std::min (numChannels, 2);
     double* wet[2] = {wetLeft, wetRight};
 
@@ -98,10 +101,26 @@ void EffectSection::process (juce::AudioBuffer<double>& buffer) noexcept
 
         plate.process (wet, numChannels, length);
 
-        if (!mixPlate)
+        const auto makeUp = static_cast<double> (plateMakeUp);
+        if (plateMix.isGliding())
+        {
+            // Switching the mix at once clicks: the dry level drops and the
+            // plate comes in between two samples.
+            for (int i = 0; i < length; ++i)
+            {
+                const double m = plateMix.next();
+                for (int c = 0; c < numChannels; ++c)
+                {
+                    double& sample = *buffer.getWritePointer (c, start + i);
+                    const double mixed = (dryShare * sample + plateShare * (c < 2 ? wet[c][i] : sample)) * makeUp;
+                    sample += m * (mixed - sample);
+                }
+            }
+            continue;
+        }
+        if (plateMix.getTarget() == 0.0)
             continue;
 
-        const auto makeUp = static_cast<double> (plateMakeUp);
         for (int c = 0; c < numChannels; ++c)
         {
             double* samples = buffer.getWritePointer (c, start);

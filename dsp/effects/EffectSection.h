@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/core/DSPHost.h"
+#include "dsp/core/GainGlide.h"
 #include "dsp/effects/R_615.h"
 #include "dsp/effects/R_618.h"
 
@@ -9,7 +10,8 @@
 
 // The output effect: two cascaded saturation stages between a 24 dB cut and a
 // 24 dB boost, then 18 % of the plate mixed in with 1.5 dB of make-up while the
-// plate amount is above 0. Runs in place on the double-precision output block.
+// plate amount is above 0 (gliding in and out as it leaves and reaches 0).
+// Runs in place on the double-precision output block.
 //
 // process and setPlateAmount run on the audio thread. prepare runs on the
 // preparing thread, or on the audio thread when the oversampling factor
@@ -54,11 +56,16 @@ public:
     // The plate runs on a copy of the block in pieces of this many samples, so
     // that the copy lives in the section and no block size needs an allocation.
     static constexpr int plateChunk = 256;
+    // Time constant of each stage of the glide between the dry sound and the
+    // plate mix when the amount leaves or reaches 0.
+    static constexpr double plateMixGlideSeconds = 0.005;
 
 private:
     DSPHost host;
     float saturationSmoothingFrequency = 15.0f;
     float plateAmount = 0.0f;
+    // 0 dry, 1 the plate mixed in; glides when the amount leaves or reaches 0.
+    GainGlide plateMix;
     R_615 stageA, stageB, stageC;
     R_618 plate;
     double wetLeft[plateChunk]{};

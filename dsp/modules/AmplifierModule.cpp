@@ -168,6 +168,9 @@ void AmplifierModule::process() noexcept
 
     buildCurves();
 
+    // The signal gains (the pans) move once a block; within it they are
+    // ramped from where the last block left them, as a step there clicks.
+    const auto previousGains = currentGains;
     for (int slot = 0; slot < numGains; ++slot)
     {
         auto& current = currentGains[static_cast<size_t> (slot)];
@@ -210,33 +213,46 @@ void AmplifierModule::process() noexcept
             first = false;
         }
 
-        const float g = currentGains[index];
         const auto& control = gainControls[index];
         const float* curve = gainCurves[index].data();
-        if (!control.hasConnections())
+        const auto applyGain = [&] (auto gainAt)
         {
-            for (int n = 0; n < length; ++n)
-                buffer[n] *= g;
-        }
-        else if (multiplicative != 0)
+            if (!control.hasConnections())
+            {
+                for (int n = 0; n < length; ++n)
+                    buffer[n] *= gainAt (n);
+            }
+            else if (multiplicative != 0)
+            {
+                for (int n = 0; n < length; ++n)
+                    buffer[n] *= gainAt (n) * curve[n];
+            }
+            else if (modeA == 0)
+            {
+                for (int n = 0; n < length; ++n)
+                    buffer[n] *= gainAt (n) + curve[n];
+            }
+            else if (modeA == 1)
+            {
+                for (int n = 0; n < length; ++n)
+                    buffer[n] *= (curve[n] + 1.0f) * gainAt (n);
+            }
+            else
+            {
+                for (int n = 0; n < length; ++n)
+                    buffer[n] *= std::max (0.0f, curve[n] + 1.0f) * gainAt (n);
+            }
+        };
+        const float g = currentGains[index];
+        const float from = previousGains[index];
+        if (from == g)
         {
-            for (int n = 0; n < length; ++n)
-                buffer[n] *= g * curve[n];
-        }
-        else if (modeA == 0)
-        {
-            for (int n = 0; n < length; ++n)
-                buffer[n] *= g + curve[n];
-        }
-        else if (modeA == 1)
-        {
-            for (int n = 0; n < length; ++n)
-                buffer[n] *= (curve[n] + 1.0f) * g;
+            applyGain ([g] (int) { return g; });
         }
         else
         {
-            for (int n = 0; n < length; ++n)
-                buffer[n] *= std::max (0.0f, curve[n] + 1.0f) * g;
+            const float slope = (g - from) / static_cast<float> (length);
+            applyGain ([from, slope] (int n) { return from + slope * static_cast<float> (n + 1); });
         }
         hadSignal[index] = 1;
 

@@ -181,6 +181,51 @@ void DelayL::skipZeros (size_t n) noexcept
     doNextOut = true;
 }
 
+void DelayL::resampleContent (double ratio, unsigned long span) noexcept
+{
+    const size_t length = inputs.size();
+    const size_t count = std::min (static_cast<size_t> (span), length);
+    if (length < 2)
+        return;
+    // The sample written j ticks ago: j + 1 sample periods before the next.
+    const auto at = [this, length] (size_t j) -> double& { return inputs[(inPoint + 2 * length - 1 - j) % length]; };
+    // The two newest, kept: growing, the newest new samples lie between them
+    // and the next (not yet written) one, and are extrapolated from them.
+    const double newest = at (0), second = at (1);
+    const auto read = [&at, newest, second, length] (double position)
+    {
+        if (position < 1.0)
+            return newest + (second - newest) * position;
+        const auto whole = static_cast<size_t> (position);
+        if (whole >= length)
+            return 0.0; // older than the line holds
+        const double fraction = position - static_cast<double> (whole);
+        const double a = at (whole);
+        return fraction == 0.0 || whole + 1 >= length ? a : a + (at (whole + 1) - a) * fraction;
+    };
+
+    // New sample j is old sample (j + 1) / ratio - 1. Growing, that is never
+    // older than j, so from the oldest down every read comes before its sample
+    // is overwritten; shrinking, never newer, so from the newest up.
+    const auto source = [ratio] (size_t j) { return static_cast<double> (j + 1) / ratio - 1.0; };
+    if (ratio > 1.0)
+        for (size_t j = count; j-- > 0;)
+            at (j) = read (source (j));
+    else if (ratio < 1.0)
+        for (size_t j = 0; j < count; ++j)
+            at (j) = read (source (j));
+
+    // Gliding, the delay is the glide's own value, scaled with the content (a
+    // line not ticked since smoothing was switched on still glides up from 0).
+    // Without smoothing it is whatever the owner sets.
+    if (smoothing)
+    {
+        smoother.setCurrent (smoother.getCurrent() * ratio);
+        setDelay (smoother.getCurrent());
+    }
+    doNextOut = true;
+}
+
 FrameBuffer& DelayL::tick (FrameBuffer& frames, unsigned channel)
 {
     const unsigned hop = frames.channels();

@@ -22,6 +22,12 @@ public:
     void setMaximumDelay (unsigned long n);
     void prepare (const juce::dsp::ProcessSpec& processSpec);
 
+    // After a change of rate by `ratio` (new / old): the newest `span`
+    // samples become the same sound at the new rate (linear interpolation)
+    // and a gliding delay, landed or not, the same time. Audio thread (an
+    // oversampling change): in place, no allocation.
+    void resampleContent (double ratio, unsigned long span) noexcept;
+
     void setSmoothing (bool on) noexcept
     {
         smoothing = on;

@@ -110,12 +110,6 @@ void Lexicon::growLines (double rate)
     }
 }
 
-void Lexicon::clearLines() noexcept
-{
-    for (auto* line : lines)
-        line->clear();
-}
-
 void Lexicon::reserve (double largestRate)
 {
     if (largestRate <= reservedRate)
@@ -128,10 +122,14 @@ void Lexicon::prepare (const juce::dsp::ProcessSpec& spec)
 {
     growLines (std::max (spec.sampleRate, workingRate));
 
-    // Content written at another rate would come back at the wrong pitch.
+    // Content written at another rate would come back at the wrong pitch: it
+    // is resampled to the new one, so a tail goes on across an oversampling
+    // change.
     if (workingRate != contentRate)
     {
-        clearLines();
+        for (int i = 0; i < numLines; ++i)
+            lines[static_cast<size_t> (i)]->resampleContent (workingRate / contentRate,
+                                                             lineCapacityFor (i, workingRate));
         contentRate = workingRate;
     }
 

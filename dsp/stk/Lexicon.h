@@ -32,7 +32,8 @@ public:
     void reserve (double largestRate);
 
     // Grows the lines for the rate (when not reserved already), prepares the
-    // smoothers and switches delay smoothing on. A rate change clears the lines.
+    // smoothers and switches delay smoothing on. A rate change resamples what
+    // the lines hold to the new rate.
     void prepare (const juce::dsp::ProcessSpec& spec);
 
     // Recomputes every length, the modulation and the filter coefficients for
@@ -103,7 +104,6 @@ public:
 private:
     unsigned long lineCapacityFor (int index, double rate) const noexcept;
     void growLines (double rate);
-    void clearLines() noexcept;
     void applyPreDelay() noexcept;
     double allPassDiffuse (DelayL& line, double x, double g) noexcept;
     void smoothCorners() noexcept;

@@ -59,10 +59,12 @@ TEST_F (ProcessBlockWarningTest, ThePlateWarnsOfNothingAtAnyRateBlockSizeOrFacto
                         selectFactor (p, factor);
                         p.needsReprepare.store (true);
                     }
-                    // Long enough for every line to glide to within e^-12 of its
-                    // new length: a step of 0.001 x processing rate / 44.1 kHz a tick.
+                    // Long enough for the output to fade out before the change
+                    // and for every line to glide to within e^-12 of its new
+                    // length: a step of 0.001 x processing rate / 44.1 kHz a tick.
+                    const int fadeBlocks = (int)std::ceil (BlockPath::rateSwitchFadeSeconds * rate / blockSize);
                     const double ticks = 12.0 / (0.001 * rate * factor / 44100.0);
-                    const int blocks = std::max (2, (int)std::ceil (ticks / factor / blockSize));
+                    const int blocks = fadeBlocks + std::max (2, (int)std::ceil (ticks / factor / blockSize));
                     juce::AudioBuffer<double> buffer (2, blockSize);
                     juce::MidiBuffer midi;
                     for (int b = 0; b < blocks; ++b)

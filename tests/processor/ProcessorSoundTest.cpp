@@ -571,7 +571,11 @@ TEST_F (ProcessorSoundTest, KnobsSwitchedOffByIdAreHeardAtTheirOffValue)
         }
         else
         {
-            EXPECT_NEAR (firstOff / on, c.levelWhileOff, 0.15) << c.id;
+            // The output level glides there (a jump clicks): the block right
+            // after the switch lies between the two levels, a few on it is there.
+            EXPECT_GT (firstOff / on, 1.15) << c.id;
+            EXPECT_LT (firstOff / on, c.levelWhileOff - 0.15) << c.id;
+            EXPECT_NEAR (rmsOf (r.left, 44 * b, 48 * b) / on, c.levelWhileOff, 0.15) << c.id;
             EXPECT_NEAR (off / on, c.levelWhileOff, 0.15) << c.id;
         }
         EXPECT_NEAR (back / on, 1.0, 0.05) << c.id;

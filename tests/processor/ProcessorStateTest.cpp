@@ -310,6 +310,34 @@ TEST_F (ProcessorStateTest, NonFiniteValuesAndForeignChildrenDoNotDriveParameter
     EXPECT_FLOAT_EQ (valueOf (p, idOf (FixedParameter::vcaOut)), 0.0f);
 }
 
+TEST_F (ProcessorStateTest, TextThatIsNotWhollyANumberLoadsTheDefault)
+{
+    // Regression: "abc" and "" loaded as 0 (VCF1 at 1 Hz: closed), "12abc" as 12.
+    // The trimmed text is read as a whole, a number (in Hz) or none at all.
+    constexpr float none = -1.0f;
+    struct Case
+    {
+        const char* text;
+        float hz;
+    };
+    const Case cases[] = {{"abc", none},    {"", none},       {"   ", none},     {"1e999", none}, {"nan", none},
+                          {"-inf", none},   {"12abc", none},  {"12 34", none},   {"0x20", none},  {"1,5", none},
+                          {"e5", none},     {"5e", none},     {"-", none},       {".", none},     {" 12 ", 12.0f},
+                          {"12", 12.0f},    {"+300", 300.0f}, {"2.5e2", 250.0f}, {".5e1", 5.0f},  {"7.", 7.0f},
+                          {"3.0e-1", 1.0f}, {"-7", 1.0f}}; // the last two below the range: its start, 1 Hz
+
+    const auto id = idOf (FixedParameter::vcf1Freq);
+    for (const auto& c : cases)
+    {
+        PluginProcessor p;
+        setParameter (p, id, 500.0f);
+        auto* freq = p.getValueTreeState().getParameter (id);
+        const float defaultHz = freq->convertFrom0to1 (freq->getDefaultValue());
+        load (p, blockOf (juce::String ("<TAVRO><PARAM id=\"ol_tvr_vcf1freq_s\" value=\"") + c.text + "\"/></TAVRO>"));
+        EXPECT_FLOAT_EQ (valueOf (p, id), c.hz == none ? defaultHz : c.hz) << '"' << c.text << '"';
+    }
+}
+
 TEST_F (ProcessorStateTest, HugeExtraListIsRefusedAndALongOneAccepted)
 {
     const auto withExtras = [] (int count, int plate)

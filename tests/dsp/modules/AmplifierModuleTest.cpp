@@ -171,15 +171,34 @@ TEST_F (AmplifierFixture, PanModulationMultipliesTheSignalGain)
     EXPECT_NEAR (settledGain(), 0.5, 1e-5);
 }
 
-TEST_F (AmplifierFixture, GainChangesGlideWithTheTenMillisecondBlockCoefficient)
+TEST_F (AmplifierFixture, GainChangesGlideWithTheTenMillisecondBlockCoefficientRampedAcrossTheBlock)
 {
     connect (vcf1Input, vcf1, 1, 1.0f);
     amp.setActive (1);
     amp.setGain (0.0f, 0);
     vcf1.set (1.0f);
-    amp.process();
-    // One block step from 1 toward 0.
+
+    // Each block's step from 1 toward 0 is spread over its samples, so a pan
+    // change does not jump between two samples.
     const float step = 1.0f - static_cast<float> (std::exp (-44.0 / 441.0));
-    EXPECT_NEAR (out->data[0], 1.0f - step, 1e-6f);
-    EXPECT_NEAR (amp.getCurrentGain (0), 1.0f - step, 1e-6f);
+    float blockStart = 1.0f;
+    for (int block = 0; block < 3; ++block)
+    {
+        amp.process();
+        const float blockEnd = blockStart * (1.0f - step);
+        const float perSample = (blockStart - blockEnd) / static_cast<float> (blockLength);
+        EXPECT_NEAR (out->data[0], blockStart - perSample, 1e-6f) << block;
+        for (int n = 1; n < blockLength; ++n)
+            ASSERT_NEAR (out->data[n - 1] - out->data[n], perSample, 1e-6f) << block << " " << n;
+        EXPECT_NEAR (out->data[blockLength - 1], blockEnd, 1e-6f) << block;
+        EXPECT_NEAR (amp.getCurrentGain (0), blockEnd, 1e-6f) << block;
+        blockStart = blockEnd;
+    }
+
+    // Landed, the gain is a constant again.
+    for (int b = 0; b < 2000; ++b)
+        amp.process();
+    EXPECT_EQ (amp.getCurrentGain (0), 0.0f);
+    for (int n = 0; n < blockLength; ++n)
+        ASSERT_EQ (out->data[n], 0.0f) << n;
 }

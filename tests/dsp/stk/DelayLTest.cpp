@@ -210,3 +210,52 @@ TEST (DelayL, SmoothingStepScalesWithTheRate)
     line.prepare ({176400.0, 44, 1});
     EXPECT_DOUBLE_EQ (line.getSmoother().getCoefficient(), static_cast<double> (0.001f) * 4.0);
 }
+
+TEST (DelayL, ResampledContentPlaysOnAsTheSameSoundAtTheNewRate)
+{
+    // A 100 Hz sine through 20 ms of delay, set at once or glided to; the rate
+    // changes by each ratio and the delay with it, and the output goes on as
+    // the same sine 20 ms late.
+    const double hz = 100.0, delaySeconds = 0.02;
+    const auto input = [hz] (double seconds)
+    { return std::sin (2.0 * juce::MathConstants<double>::pi * hz * seconds); };
+    for (const bool smoothing : {false, true})
+        for (const double ratio : {2.0, 4.0, 0.5, 0.25})
+        {
+            const double oldRate = ratio < 1.0 ? 176400.0 : 44100.0;
+            const double newRate = oldRate * ratio;
+            DSPHost host;
+            stk::DelayL line (&host, smoothing ? 0.0 : delaySeconds * oldRate, 16384);
+            line.prepare ({oldRate, 32, 1});
+            line.setSmoothing (smoothing);
+            line.setTargetDelay (delaySeconds * oldRate);
+
+            // Long enough for the glide to land.
+            const int before = (int)(1.5 * oldRate);
+            for (int n = 0; n < before; ++n)
+                line.tick (input (n / oldRate));
+            ASSERT_EQ (line.getDelay(), delaySeconds * oldRate);
+
+            const unsigned long span = (unsigned long)(delaySeconds * newRate) + 2;
+            AllocationCounter counter;
+            line.resampleContent (ratio, span);
+            EXPECT_EQ (counter.getCount(), 0) << ratio;
+            line.prepare ({newRate, 32, 1});
+            line.setTargetDelay (delaySeconds * newRate);
+            EXPECT_DOUBLE_EQ (line.getDelay(), delaySeconds * newRate) << ratio;
+
+            // Linear interpolation of a 100 Hz sine at 44.1 kHz is off by at
+            // most (2 pi f / fs)^2 / 8, 2.5e-5; extrapolating the newest samples
+            // by less than one old period five times that. Content a fraction
+            // of a period out of place would be off by 2 pi f times the fraction.
+            double worst = 0.0;
+            const double start = before / oldRate;
+            for (int n = 0; n < (int)(0.03 * newRate); ++n)
+            {
+                const double t = start + n / newRate;
+                worst = std::max (worst, std::abs (line.tick (input (t)) - input (t - delaySeconds)));
+            }
+            EXPECT_LT (worst, 2.0e-4) << ratio << (smoothing ? ", gliding" : "");
+            EXPECT_DOUBLE_EQ (line.getDelay(), delaySeconds * newRate) << ratio;
+        }
+}
