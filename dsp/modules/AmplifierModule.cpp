@@ -46,7 +46,6 @@ void AmplifierModule::prepare (double sampleRate, int blockLength)
     fs = sampleRate;
     const auto size = static_cast<size_t> (blockSize);
     outputBuffer.assign (size, 0.0f);
-    nullBuffer.assign (size, 0.0f);
     envelopeCurve.assign (size, 0.0f);
     for (auto& buffer : signalBuffers)
         buffer.assign (size, 0.0f);
@@ -62,9 +61,7 @@ void AmplifierModule::prepare (double sampleRate, int blockLength)
     smoothing.update (fs, blockSize);
 
     output.publish (outputBuffer.data(), OutputPort::perSample, OutputPort::noPolarity);
-    nullPort.publish (nullBuffer.data(), OutputPort::perSample, OutputPort::noPolarity);
-    for (auto& input : inputs)
-        input.clear (&nullPort);
+    inputs.prepare (blockSize, OutputPort::noPolarity);
     for (auto& control : gainControls)
         control.reset();
     envelopeControl.reset();
@@ -86,9 +83,8 @@ void AmplifierModule::reset()
     prepared = 0;
     active = 0;
     output.data = nullptr;
-    nullPort.data = nullptr;
+    inputs.reset();
     std::vector<float>().swap (outputBuffer);
-    std::vector<float>().swap (nullBuffer);
     std::vector<float>().swap (envelopeCurve);
     for (auto& buffer : signalBuffers)
         std::vector<float>().swap (buffer);

@@ -68,11 +68,10 @@ private:
     int32_t active = 0;
     std::array<int32_t, numSignals> hadSignal{};
 
-    std::vector<float> outputBuffer, nullBuffer;
+    std::vector<float> outputBuffer;
     std::array<std::vector<float>, numSignals> signalBuffers;
     std::array<std::vector<float>, numSignals> gainCurves;
     std::vector<float> envelopeCurve;
-    OutputPort nullPort;
     std::array<ControlCurve, numSignals> gainControls;
     ControlCurve envelopeControl;
 

@@ -24,10 +24,6 @@ double flushStage (double v) noexcept
 void EnvelopeModule::prepare (double sampleRate, int blockLength)
 {
     blockSize = std::max (1, blockLength);
-    const auto size = static_cast<size_t> (blockSize);
-    for (auto& buffer : buffers)
-        buffer.assign (size, 0.0f);
-    nullBuffer.assign (size, 0.0f);
 
     attackMs = decayMs = releaseMs = 1.0f;
     sustain = 0.0f;
@@ -44,23 +40,18 @@ void EnvelopeModule::prepare (double sampleRate, int blockLength)
     fs = sampleRate;
     msRate = sampleRate / 1000.0;
     updateRates();
-    attackCoefficient = baseAttackCoefficient;
-    decayCoefficient = baseDecayCoefficient;
-    releaseCoefficient = baseReleaseCoefficient;
-    effectiveSustain = sustain;
-    effectivePeak = static_cast<float> (peakLevel);
-    amount = amountBase;
+    modulation.attackCoefficient = baseAttackCoefficient;
+    modulation.decayCoefficient = baseDecayCoefficient;
+    modulation.releaseCoefficient = baseReleaseCoefficient;
+    modulation.effectiveSustain = sustain;
+    modulation.effectivePeak = static_cast<float> (peakLevel);
+    modulation.amount = amountBase;
     peak = peakLevel;
     rest = restLevel;
 
-    static constexpr int32_t polarities[numOutputs] = {OutputPort::unipolar, OutputPort::unipolar, OutputPort::bipolar,
-                                                       OutputPort::bipolar};
-    for (int i = 0; i < numOutputs; ++i)
-        outputs[static_cast<size_t> (i)].publish (buffers[static_cast<size_t> (i)].data(), OutputPort::perSample,
-                                                  polarities[i]);
-    nullPort.publish (nullBuffer.data(), OutputPort::perSample, OutputPort::unipolar);
-    for (auto& input : inputs)
-        input.clear (&nullPort);
+    outputs.prepare (blockSize, OutputPort::perSample,
+                     {OutputPort::unipolar, OutputPort::unipolar, OutputPort::bipolar, OutputPort::bipolar});
+    inputs.prepare (blockSize, OutputPort::unipolar);
     users.clear();
 
     state = idleState;
@@ -75,12 +66,8 @@ void EnvelopeModule::prepare (double sampleRate, int blockLength)
 void EnvelopeModule::reset()
 {
     prepared = 0;
-    for (auto& port : outputs)
-        port.data = nullptr;
-    nullPort.data = nullptr;
-    for (auto& buffer : buffers)
-        std::vector<float>().swap (buffer);
-    std::vector<float>().swap (nullBuffer);
+    outputs.reset();
+    inputs.reset();
 }
 
 float EnvelopeModule::coefficientFor (double ms) const noexcept
@@ -96,9 +83,9 @@ void EnvelopeModule::updateRates() noexcept
     baseReleaseCoefficient = coefficientFor (releaseMs);
     smoothing2ms = coefficientFor (2.0);
     smoothing10ms = coefficientFor (10.0);
-    holdSamples = static_cast<int32_t> (std::floor (samplesPerMs * holdMs));
+    modulation.holdSamples = static_cast<int32_t> (std::floor (samplesPerMs * holdMs));
     delaySamples = static_cast<int32_t> (std::floor (samplesPerMs * delayMs));
-    afterReleaseHoldSamples = static_cast<int32_t> (std::floor (samplesPerMs * afterReleaseHoldMs));
+    modulation.afterReleaseHoldSamples = static_cast<int32_t> (std::floor (samplesPerMs * afterReleaseHoldMs));
 }
 
 void EnvelopeModule::setSampleRate (double sampleRate) noexcept
@@ -152,73 +139,58 @@ void EnvelopeModule::configure (int32_t attackSmooth, int32_t decaySmooth, int32
 // ---------------------------------------------------------------------------
 // Ports
 
-InputBus* EnvelopeModule::bus (int local) noexcept
-{
-    const int index = local - firstInput;
-    return index >= 0 && index < numInputs ? &inputs[static_cast<size_t> (index)] : nullptr;
-}
-
-const InputBus* EnvelopeModule::inputBus (int local) const noexcept
-{
-    const int index = local - firstInput;
-    return index >= 0 && index < numInputs ? &inputs[static_cast<size_t> (index)] : nullptr;
-}
-
 const OutputPort& EnvelopeModule::outputPort (int local) const noexcept
 {
-    const int index = std::clamp (local - firstOutput, 0, numOutputs - 1);
-    return outputs[static_cast<size_t> (index)];
+    return *outputs.port (std::clamp (local, firstOutput, firstOutput + numOutputs - 1));
 }
 
 int32_t EnvelopeModule::connectInput (int local, const OutputPort* source, int32_t connectionId, int32_t kind,
                                       int32_t flag) noexcept
 {
-    if (local < sustainInput || local > amountInput || source == nullptr)
+    if (local < sustainInput || local > amountInput)
         return 0;
-    return bus (local)->add (connectionId, source, kind, flag);
+    return inputs.connect (local, source, connectionId, kind, flag);
 }
 
 void EnvelopeModule::disconnectInput (int local, int32_t connectionId) noexcept
 {
     if (local >= sustainInput && local <= amountInput)
-        bus (local)->remove (connectionId);
+        inputs.disconnect (local, connectionId);
 }
 
 void EnvelopeModule::setInputAmount (int32_t connectionId, int local, float newAmount) noexcept
 {
     if (local >= sustainInput && local <= amountInput)
-        bus (local)->setAmount (connectionId, newAmount);
+        inputs.setAmount (local, connectionId, newAmount);
 }
 
 void EnvelopeModule::connectTrigger (int local, const OutputPort* source, int32_t connectionId) noexcept
 {
-    if (local >= triggerInput && local <= quickReleaseInput && source != nullptr)
-        bus (local)->add (connectionId, source, 0, 0);
+    if (local >= triggerInput && local <= quickReleaseInput)
+        inputs.connect (local, source, connectionId, 0, 0);
 }
 
 void EnvelopeModule::disconnectTrigger (int local, int32_t connectionId) noexcept
 {
     if (local < triggerInput || local > quickReleaseInput)
         return;
-    bus (local)->remove (connectionId);
+    inputs.disconnect (local, connectionId);
     // A note whose gate is taken away must not hang.
     release();
 }
 
 OutputPort* EnvelopeModule::getOutput (int local) noexcept
 {
-    const int index = local - firstOutput;
-    if (index < 0 || index >= numOutputs)
-        return nullptr;
-    users.take (index);
-    return &outputs[static_cast<size_t> (index)];
+    auto* port = outputs.port (local);
+    if (port != nullptr)
+        users.take (local - firstOutput);
+    return port;
 }
 
 void EnvelopeModule::releaseOutput (int local) noexcept
 {
-    const int index = local - firstOutput;
-    if (index >= 0 && index < numOutputs)
-        users.release (index);
+    if (outputs.has (local))
+        users.release (local - firstOutput);
 }
 
 // ---------------------------------------------------------------------------
@@ -241,7 +213,7 @@ void EnvelopeModule::clearState() noexcept
 {
     triggerSum = gateSum = quickReleaseSum = 0.0f;
     if (prepared)
-        fill (scaledOutput, 0.0f);
+        outputs.fill (scaledOutput, 0.0f);
     state = idleState;
     running = 0;
     sustainEnabled = 0;
@@ -250,16 +222,10 @@ void EnvelopeModule::clearState() noexcept
     idleFresh = 1;
 }
 
-void EnvelopeModule::fill (int local, float value) noexcept
-{
-    auto& buffer = buffers[static_cast<size_t> (local - firstOutput)];
-    std::fill (buffer.begin(), buffer.end(), value);
-}
-
 void EnvelopeModule::fillOutput() noexcept
 {
     const double restValue = flushStage (rest);
-    fill (envelopeOutput, static_cast<float> (restValue));
+    outputs.fill (envelopeOutput, static_cast<float> (restValue));
     running = 0;
     sustainEnabled = 0;
     holdCounter = 0;
@@ -284,9 +250,9 @@ void EnvelopeModule::trigger() noexcept
         state = delayState;
     }
     updateModulation();
-    peak = static_cast<double> (effectivePeak);
+    peak = static_cast<double> (modulation.effectivePeak);
     rest = restLevel;
-    fill (envelopeOutput, static_cast<float> (rest));
+    outputs.fill (envelopeOutput, static_cast<float> (rest));
     quickReleaseLatch = 0;
     running = 1;
 }
@@ -327,9 +293,9 @@ int32_t EnvelopeModule::run() noexcept
 
 void EnvelopeModule::processBlock() noexcept
 {
-    auto& triggers = inputs[static_cast<size_t> (triggerInput - firstInput)];
-    auto& gates = inputs[static_cast<size_t> (gateInput - firstInput)];
-    auto& quickReleases = inputs[static_cast<size_t> (quickReleaseInput - firstInput)];
+    auto& triggers = inputs[triggerInput];
+    auto& gates = inputs[gateInput];
+    auto& quickReleases = inputs[quickReleaseInput];
     triggerSum = triggers.sumFirstValues();
     gateSum = gates.sumFirstValues();
     quickReleaseSum = quickReleases.sumFirstValues();
@@ -377,9 +343,9 @@ void EnvelopeModule::processBlock() noexcept
         if (idleFresh != 0)
         {
             fillOutput();
-            fill (scaledOutput, 0.0f);
-            fill (bipolarOutput, -1.0f);
-            fill (scaledBipolarOutput, -amountBase);
+            outputs.fill (scaledOutput, 0.0f);
+            outputs.fill (bipolarOutput, -1.0f);
+            outputs.fill (scaledBipolarOutput, -amountBase);
             idleFresh = 0;
         }
         return;
@@ -388,7 +354,7 @@ void EnvelopeModule::processBlock() noexcept
     updateModulation();
     if (state == startState)
     {
-        fill (envelopeOutput, static_cast<float> (y1));
+        outputs.fill (envelopeOutput, static_cast<float> (y1));
         delayCounter = delaySamples;
         state = delayState;
     }
@@ -403,109 +369,11 @@ void EnvelopeModule::processBlock() noexcept
 
 void EnvelopeModule::updateModulation() noexcept
 {
-    const auto& sustainMods = inputs[static_cast<size_t> (sustainInput - firstInput)];
-    const auto& attackMods = inputs[static_cast<size_t> (attackTimeInput - firstInput)];
-    const auto& decayMods = inputs[static_cast<size_t> (decayTimeInput - firstInput)];
-    const auto& releaseMods = inputs[static_cast<size_t> (releaseTimeInput - firstInput)];
-    const auto& peakMods = inputs[static_cast<size_t> (peakInput - firstInput)];
-    const auto& holdMods = inputs[static_cast<size_t> (holdTimeInput - firstInput)];
-    const auto& afterHoldMods = inputs[static_cast<size_t> (afterReleaseHoldInput - firstInput)];
-    const auto& amountMods = inputs[static_cast<size_t> (amountInput - firstInput)];
-
-    // Unipolar sources (kind 1) swing the level both ways around 1.
-    auto levelSum = [] (const InputBus& list)
-    {
-        float u = 1.0f;
-        for (const auto& c : list)
-        {
-            const float x = c.source->firstValue();
-            u += c.kind == 1 ? (2.0f * x - 1.0f) * c.amount : x * c.amount;
-        }
-        return u;
-    };
-    auto levelProduct = [] (const InputBus& list)
-    {
-        float u = 1.0f;
-        for (const auto& c : list)
-            u *= c.source->firstValue() * c.amount;
-        return std::max (0.0f, u);
-    };
-
-    if (modulationVariant != 0)
-    {
-        if (!amountMods.empty())
-        {
-            float s = 0.0f;
-            for (const auto& c : amountMods)
-            {
-                const float x = c.source->firstValue();
-                s += c.kind == 1 ? 2.0f * x - 1.0f : x * c.amount;
-            }
-            const float lastAmount = amountMods[amountMods.size() - 1].amount;
-            amount = std::min (1.0f, std::max (0.0f, 1.0f + lastAmount * s)) * amountBase;
-        }
-        else
-        {
-            amount = amountBase;
-        }
-
-        effectivePeak = peakMods.empty() ? static_cast<float> (peakLevel)
-                                         : std::max (0.0f, levelSum (peakMods)) * static_cast<float> (peakLevel);
-        effectiveSustain =
-            sustainMods.empty() ? sustain : std::min (1.0f, std::max (0.0f, levelSum (sustainMods)) * sustain);
-    }
-    else
-    {
-        if (!amountMods.empty())
-        {
-            float m = 1.0f;
-            for (const auto& c : amountMods)
-            {
-                const float x = c.source->firstValue();
-                if (c.flag != 1)
-                    m *= x * c.amount;
-                else
-                    m += c.kind == 1 ? (2.0f * x - 1.0f) * c.amount : x * c.amount;
-            }
-            amount = std::max (0.0f, m);
-        }
-        else
-        {
-            amount = amountBase;
-        }
-        effectivePeak = peakMods.empty() ? static_cast<float> (peakLevel)
-                                         : levelProduct (peakMods) * static_cast<float> (peakLevel);
-        effectiveSustain = sustainMods.empty() ? sustain : levelProduct (sustainMods) * sustain;
-    }
-
-    // Time modulation: each unit of x a is eight octaves of time.
-    auto modulatedTime = [] (double ms, double v) { return ms * std::exp2 (8.0 * v); };
-
-    const float va = attackMods.sumFirstValuesTimesAmount();
-    attackCoefficient = (!attackMods.empty() && va != 0.0f)
-                            ? coefficientFor (std::max (minModulatedAttack, modulatedTime (attackMs, va)))
-                            : baseAttackCoefficient;
-
-    const float vd = decayMods.sumFirstValuesTimesAmount();
-    decayCoefficient = (!decayMods.empty() && vd != 0.0f)
-                           ? coefficientFor (std::max (minModulatedDecay, modulatedTime (decayMs, vd)))
-                           : baseDecayCoefficient;
-
-    auto holdFor = [this] (const InputBus& list, double ms)
-    {
-        const float v = list.sumFirstValuesTimesAmount();
-        if (!list.empty() && v != 0.0f)
-            return static_cast<int32_t> (std::floor (samplesPerMs * std::max (0.0, ms + 1000.0 * v)));
-        return static_cast<int32_t> (std::floor (samplesPerMs * ms));
-    };
-    holdSamples = holdFor (holdMods, holdMs);
-    afterReleaseHoldSamples = holdFor (afterHoldMods, afterReleaseHoldMs);
-
-    const float vr = releaseMods.sumFirstValuesTimesAmount();
-    releaseCoefficient = (!releaseMods.empty() && vr != 0.0f)
-                             ? coefficientFor (std::min (maxModulatedRelease,
-                                                         std::max (minModulatedRelease, modulatedTime (releaseMs, vr))))
-                             : baseReleaseCoefficient;
+    modulation.update ({inputs[sustainInput], inputs[attackTimeInput], inputs[decayTimeInput], inputs[releaseTimeInput],
+                        inputs[peakInput], inputs[holdTimeInput], inputs[afterReleaseHoldInput], inputs[amountInput]},
+                       {modulationVariant, sustain, attackMs, decayMs, releaseMs, samplesPerMs, baseAttackCoefficient,
+                        baseDecayCoefficient, baseReleaseCoefficient, peakLevel, amountBase, holdMs,
+                        afterReleaseHoldMs});
 }
 
 void EnvelopeModule::loadStage() noexcept
@@ -516,28 +384,28 @@ void EnvelopeModule::loadStage() noexcept
             target = peak * attackFactor;
             if (attackSmoothing != 0)
             {
-                c1 = attackCoefficient;
-                c2 = secondStageRatio * attackCoefficient;
+                c1 = modulation.attackCoefficient;
+                c2 = secondStageRatio * modulation.attackCoefficient;
             }
             else
             {
                 c1 = 1.0;
-                c2 = attackCoefficient;
+                c2 = modulation.attackCoefficient;
             }
             break;
         case decayState:
-            target = static_cast<double> (effectiveSustain) - decayUndershoot;
-            c1 = decayCoefficient;
+            target = static_cast<double> (modulation.effectiveSustain) - decayUndershoot;
+            c1 = modulation.decayCoefficient;
             c2 = decaySmoothing != 0 ? secondStageRatio * c1 : 1.0;
             break;
         case sustainState:
-            target = effectiveSustain;
+            target = modulation.effectiveSustain;
             c1 = smoothing2ms;
             c2 = 1.0;
             break;
         case releaseState:
             target = rest - releaseUndershoot;
-            c1 = releaseCoefficient;
+            c1 = modulation.releaseCoefficient;
             c2 = releaseSmoothing != 0 ? secondStageRatio * c1 : 1.0;
             break;
         case quickReleaseState:
@@ -566,8 +434,8 @@ void EnvelopeModule::runStateMachine() noexcept
     if (c2 == 1.0)
         y1 = y2;
 
-    float* out = buffers[0].data();
-    const double endSustain = static_cast<double> (effectiveSustain);
+    float* out = outputs.data (envelopeOutput);
+    const double endSustain = static_cast<double> (modulation.effectiveSustain);
 
     for (int n = 0; n < blockSize; ++n)
     {
@@ -583,9 +451,9 @@ void EnvelopeModule::runStateMachine() noexcept
                 if (y2 > peak - threshold)
                 {
                     y1 = y2 = peak;
-                    if (holdSamples >= 1)
+                    if (modulation.holdSamples >= 1)
                     {
-                        holdCounter = holdSamples;
+                        holdCounter = modulation.holdSamples;
                         state = holdState;
                     }
                     else
@@ -662,24 +530,24 @@ void EnvelopeModule::runStateMachine() noexcept
 
 void EnvelopeModule::writeDerivedOutputs() noexcept
 {
-    const float* e = buffers[0].data();
+    const float* e = outputs.data (envelopeOutput);
     const int length = blockSize;
     if (users.users (scaledOutput - firstOutput) > 0)
     {
-        float* out = buffers[1].data();
+        float* out = outputs.data (scaledOutput);
         for (int n = 0; n < length; ++n)
-            out[n] = e[n] * amount;
+            out[n] = e[n] * modulation.amount;
     }
     if (users.users (bipolarOutput - firstOutput) > 0)
     {
-        float* out = buffers[2].data();
+        float* out = outputs.data (bipolarOutput);
         for (int n = 0; n < length; ++n)
             out[n] = 2.0f * e[n] - 1.0f;
     }
     if (users.users (scaledBipolarOutput - firstOutput) > 0)
     {
-        float* out = buffers[3].data();
+        float* out = outputs.data (scaledBipolarOutput);
         for (int n = 0; n < length; ++n)
-            out[n] = (2.0f * e[n] - 1.0f) * amount;
+            out[n] = (2.0f * e[n] - 1.0f) * modulation.amount;
     }
 }

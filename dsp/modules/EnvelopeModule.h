@@ -1,12 +1,13 @@
 #pragma once
 
+#include "dsp/modules/EnvelopeModulation.h"
 #include "dsp/modules/InputBus.h"
+#include "dsp/modules/ModuleInputs.h"
+#include "dsp/modules/ModuleOutputs.h"
 #include "dsp/modules/OutputPort.h"
 #include "dsp/modules/OutputUsers.h"
 
-#include <array>
 #include <cstdint>
-#include <vector>
 
 // The ADSR generator of a voice (EG1..EG3). Two one-pole stages chase a
 // target beyond each segment's end point and the segment is cut off just
@@ -94,25 +95,24 @@ public:
     int32_t getState() const noexcept { return state; }
     bool isInUse() const noexcept { return users.isInUse(); }
     const OutputPort& outputPort (int local) const noexcept;
-    const InputBus* inputBus (int local) const noexcept;
+    const InputBus* inputBus (int local) const noexcept { return inputs.bus (local); }
     double getLevel() const noexcept { return y2; }
-    float getAmount() const noexcept { return amount; }
-    float getEffectiveSustain() const noexcept { return effectiveSustain; }
-    float getEffectivePeak() const noexcept { return effectivePeak; }
-    float getAttackCoefficient() const noexcept { return attackCoefficient; }
-    float getDecayCoefficient() const noexcept { return decayCoefficient; }
-    float getReleaseCoefficient() const noexcept { return releaseCoefficient; }
-    int32_t getHoldSamples() const noexcept { return holdSamples; }
+    float getAmount() const noexcept { return modulation.amount; }
+    float getEffectiveSustain() const noexcept { return modulation.effectiveSustain; }
+    float getEffectivePeak() const noexcept { return modulation.effectivePeak; }
+    float getAttackCoefficient() const noexcept { return modulation.attackCoefficient; }
+    float getDecayCoefficient() const noexcept { return modulation.decayCoefficient; }
+    float getReleaseCoefficient() const noexcept { return modulation.releaseCoefficient; }
+    int32_t getHoldSamples() const noexcept { return modulation.holdSamples; }
     double getSamplesPerMs() const noexcept { return samplesPerMs; }
 
     // Modulated-time limits, ms.
-    static constexpr double minModulatedAttack = 0.1;
-    static constexpr double minModulatedDecay = 0.3;
-    static constexpr double minModulatedRelease = 0.3;
-    static constexpr double maxModulatedRelease = 20000.0;
+    static constexpr double minModulatedAttack = EnvelopeModulation::minModulatedAttack;
+    static constexpr double minModulatedDecay = EnvelopeModulation::minModulatedDecay;
+    static constexpr double minModulatedRelease = EnvelopeModulation::minModulatedRelease;
+    static constexpr double maxModulatedRelease = EnvelopeModulation::maxModulatedRelease;
 
 private:
-    InputBus* bus (int local) noexcept;
     float coefficientFor (double ms) const noexcept;
     void updateRates() noexcept;
     void processBlock() noexcept;
@@ -122,7 +122,6 @@ private:
     void loadStage() noexcept;
     void runStateMachine() noexcept;
     void writeDerivedOutputs() noexcept;
-    void fill (int local, float value) noexcept;
 
     double fs = 44100.0;
     double msRate = 44.1;
@@ -151,8 +150,8 @@ private:
     float baseAttackCoefficient = 1.0f, baseDecayCoefficient = 1.0f, baseReleaseCoefficient = 1.0f;
     float attackCoefficient = 1.0f, decayCoefficient = 1.0f, releaseCoefficient = 1.0f;
     float smoothing2ms = 1.0f, smoothing10ms = 1.0f;
-    float effectiveSustain = 0.0f, effectivePeak = 1.0f, amount = 1.0f;
-    int32_t holdSamples = 0, delaySamples = 0, afterReleaseHoldSamples = 0;
+    int32_t delaySamples = 0;
+    EnvelopeModulation modulation; // this block's levels, coefficients and hold lengths
     double peak = 1.0, rest = 0.0; // P and R, taken at each trigger
 
     // Running state
@@ -164,9 +163,6 @@ private:
     float triggerSum = 0.0f, gateSum = 0.0f, quickReleaseSum = 0.0f;
 
     OutputUsers<numOutputs> users;
-    std::array<std::vector<float>, numOutputs> buffers;
-    std::vector<float> nullBuffer;
-    std::array<OutputPort, numOutputs> outputs;
-    OutputPort nullPort;
-    std::array<InputBus, numInputs> inputs;
+    ModuleOutputs<numOutputs, firstOutput> outputs;
+    ModuleInputs<numInputs, firstInput> inputs;
 };

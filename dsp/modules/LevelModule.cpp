@@ -27,7 +27,6 @@ void LevelModule::prepare (double sampleRate, int blockLength)
     outputBuffer.assign (size, 0.0f);
     curveA.assign (size, 0.0f);
     curveB.assign (size, 0.0f);
-    nullBuffer.assign (size, 0.0f);
 
     levelA = levelB = finalGain = 1.0f;
     currentLevelA = currentLevelB = currentFinalGain = 1.0f;
@@ -37,9 +36,7 @@ void LevelModule::prepare (double sampleRate, int blockLength)
     smoothing.update (fs, blockSize);
 
     output.publish (outputBuffer.data(), OutputPort::perSample, OutputPort::bipolar);
-    nullPort.publish (nullBuffer.data(), OutputPort::perSample, OutputPort::bipolar);
-    for (auto& input : inputs)
-        input.clear (&nullPort);
+    inputs.prepare (blockSize, OutputPort::bipolar);
     controlA.reset();
     controlB.reset();
     constantPart = 0.0f;
@@ -61,11 +58,10 @@ void LevelModule::reset()
     prepared = 0;
     active = 0;
     output.data = nullptr;
-    nullPort.data = nullptr;
+    inputs.reset();
     std::vector<float>().swap (outputBuffer);
     std::vector<float>().swap (curveA);
     std::vector<float>().swap (curveB);
-    std::vector<float>().swap (nullBuffer);
 }
 
 void LevelModule::setParameter (float value, int index) noexcept

@@ -68,8 +68,7 @@ private:
     int32_t active = 0;
     int32_t dirty = 0; // set for the engine; no processing reads it
 
-    std::vector<float> outputBuffer, curveA, curveB, nullBuffer;
-    OutputPort nullPort;
+    std::vector<float> outputBuffer, curveA, curveB;
     ControlCurve controlA, controlB;
     float constantPart = 0.0f; // k: smoothed sum of the block-constant signal sources
 

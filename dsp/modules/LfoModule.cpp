@@ -1,10 +1,11 @@
 #include "dsp/modules/LfoModule.h"
 
 #include "dsp/core/Smoothing.h"
+#include "dsp/modules/LfoAmplitudeModulation.h"
+#include "dsp/modules/LfoSeedSequence.h"
 #include "dsp/modules/ModuleSampleRate.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -13,11 +14,6 @@ namespace
 // Trigger and gate thresholds: above high is on, below low is off.
 constexpr float highThreshold = 0.4f;
 constexpr float lowThreshold = 0.1f;
-
-// Seed sequence: a logistic map just short of full chaos, started at 0.2.
-// The factor is the single-precision 3.996 the sequence has always used.
-constexpr double seedFactor = static_cast<double> (3.996f);
-constexpr double seedStart = 0.2;
 
 // Random wave: a logistic map kept off its fixed points 0 and 1.
 constexpr double randomFactor = 4.0 * 0.999999999999999;
@@ -32,57 +28,23 @@ constexpr float maxSymmetry = 0.99f;
 constexpr float minFadeMs = 0.01f;
 constexpr float amplitudeFloor = 1e-10f;
 
-// Process-wide, shared by every instance; advanced only at construction,
-// which may happen on several threads at once.
-std::atomic<double> seedSequence{seedStart};
+// The group each output belongs to, from sumOutput on.
+constexpr int outputGroups[LfoModule::numOutputs] = {
+    LfoModule::sumGroup,      LfoModule::sineGroup, LfoModule::randomGroup, LfoModule::squareGroup,
+    LfoModule::triangleGroup, LfoModule::rampGroup, LfoModule::sineGroup,   LfoModule::sineGroup,
+    LfoModule::squareGroup,   LfoModule::rampGroup, LfoModule::randomGroup};
 } // namespace
 
-double LfoModule::nextSeed() noexcept
-{
-    double current = seedSequence.load();
-    double next = 0.0;
-    do
-    {
-        next = seedFactor * current * (1.0 - current);
-        if (next == 0.0)
-            next = 1e-6;
-        else if (next == 1.0)
-            next = 0.999999;
-    } while (!seedSequence.compare_exchange_weak (current, next));
-    return next;
-}
-
-LfoModule::LfoModule() : seed (nextSeed()) {}
+LfoModule::LfoModule() : seed (LfoSeedSequence::next()) {}
 
 void LfoModule::restartSeedSequence() noexcept
 {
-    seedSequence.store (seedStart);
+    LfoSeedSequence::restart();
 }
 
 int LfoModule::groupOf (int local) noexcept
 {
-    switch (local)
-    {
-        case sumOutput:
-            return sumGroup;
-        case sineOutput:
-        case rawSineOutput:
-        case unusedSineOutput:
-            return sineGroup;
-        case triangleOutput:
-            return triangleGroup;
-        case rampOutput:
-        case rawRampOutput:
-            return rampGroup;
-        case squareOutput:
-        case rawSquareOutput:
-            return squareGroup;
-        case randomOutput:
-        case rawRandomOutput:
-            return randomGroup;
-        default:
-            return -1;
-    }
+    return local >= firstOutput && local < firstOutput + numOutputs ? outputGroups[local - firstOutput] : -1;
 }
 
 void LfoModule::prepare (double sampleRate, const double* sineTable, int blockLength, int32_t plainTriangleValue,
@@ -96,16 +58,8 @@ void LfoModule::prepare (double sampleRate, const double* sineTable, int blockLe
     fillRandom = fillRandomOutputs;
     additiveSymmetry = additiveSymmetryValue;
 
-    const auto size = static_cast<size_t> (blockSize);
-    for (size_t i = 0; i < buffers.size(); ++i)
-    {
-        buffers[i].assign (size, 0.0f);
-        outputs[i].publish (buffers[i].data(), OutputPort::blockConstant, OutputPort::bipolar);
-    }
-    nullBuffer.assign (size, 0.0f);
-    nullPort.publish (nullBuffer.data(), OutputPort::perSample, OutputPort::bipolar);
-    for (auto& input : inputs)
-        input.clear (&nullPort);
+    outputs.prepare (blockSize, OutputPort::blockConstant, OutputPort::bipolar);
+    inputs.prepare (blockSize, OutputPort::bipolar);
     users.clear();
     groupUsers.fill (0);
 
@@ -155,12 +109,8 @@ void LfoModule::setSampleRate (double sampleRate) noexcept
 void LfoModule::reset()
 {
     prepared = 0;
-    for (auto& port : outputs)
-        port.data = nullptr;
-    nullPort.data = nullptr;
-    for (auto& buffer : buffers)
-        std::vector<float>().swap (buffer);
-    std::vector<float>().swap (nullBuffer);
+    outputs.reset();
+    inputs.reset();
 }
 
 void LfoModule::updateCoefficients() noexcept
@@ -279,22 +229,6 @@ void LfoModule::restoreState (float phase, float value, int32_t halfIn, int32_t 
 // ---------------------------------------------------------------------------
 // Ports
 
-InputBus* LfoModule::bus (int local) noexcept
-{
-    return local >= 0 && local < numInputs ? &inputs[static_cast<size_t> (local)] : nullptr;
-}
-
-const InputBus* LfoModule::inputBus (int local) const noexcept
-{
-    return local >= 0 && local < numInputs ? &inputs[static_cast<size_t> (local)] : nullptr;
-}
-
-const OutputPort* LfoModule::outputPort (int local) const noexcept
-{
-    const int index = local - firstOutput;
-    return index >= 0 && index < numOutputs ? &outputs[static_cast<size_t> (index)] : nullptr;
-}
-
 int32_t LfoModule::connectInput (int local, const OutputPort* source, int32_t connectionId, int32_t kind,
                                  int32_t flag) noexcept
 {
@@ -302,14 +236,14 @@ int32_t LfoModule::connectInput (int local, const OutputPort* source, int32_t co
         return 0;
     if (local == symmetryInput)
         dirty = 1;
-    return bus (local)->add (connectionId, source, kind, flag);
+    return inputs.connect (local, source, connectionId, kind, flag);
 }
 
 void LfoModule::disconnectInput (int local, int32_t connectionId) noexcept
 {
     if (local < rateInput || local > symmetryInput)
         return;
-    bus (local)->remove (connectionId);
+    inputs.disconnect (local, connectionId);
     dirty = 1;
 }
 
@@ -317,41 +251,40 @@ void LfoModule::setInputAmount (int32_t connectionId, int local, float amount) n
 {
     if (local < rateInput || local > symmetryInput)
         return;
-    bus (local)->setAmount (connectionId, amount);
+    inputs.setAmount (local, connectionId, amount);
     if (local == symmetryInput)
         dirty = 1;
 }
 
 void LfoModule::connectTrigger (int local, const OutputPort* source, int32_t connectionId) noexcept
 {
-    if ((local == restartInput || local == gateInput) && source != nullptr)
-        bus (local)->add (connectionId, source, 0, 0);
+    if (local == restartInput || local == gateInput)
+        inputs.connect (local, source, connectionId, 0, 0);
 }
 
 void LfoModule::disconnectTrigger (int local, int32_t connectionId) noexcept
 {
     if (local != restartInput && local != gateInput)
         return;
-    bus (local)->remove (connectionId);
+    inputs.disconnect (local, connectionId);
     dirty = 1;
 }
 
 OutputPort* LfoModule::getOutput (int local) noexcept
 {
-    const int index = local - firstOutput;
-    if (index < 0 || index >= numOutputs)
+    auto* port = outputs.port (local);
+    if (port == nullptr)
         return nullptr;
-    users.take (index);
+    users.take (local - firstOutput);
     ++groupUsers[static_cast<size_t> (groupOf (local))];
-    return &outputs[static_cast<size_t> (index)];
+    return port;
 }
 
 void LfoModule::releaseOutput (int local) noexcept
 {
-    const int index = local - firstOutput;
-    if (index < 0 || index >= numOutputs || users.users (index) <= 0)
+    if (!outputs.has (local) || users.users (local - firstOutput) <= 0)
         return;
-    users.release (index);
+    users.release (local - firstOutput);
     --groupUsers[static_cast<size_t> (groupOf (local))];
 }
 
@@ -370,56 +303,6 @@ double LfoModule::getBaseRate() const noexcept
     else if (!std::isfinite (base))
         base = maxModulatedRate;
     return base;
-}
-
-float LfoModule::readAmplitudeModulation() const noexcept
-{
-    // Connections from the same source are merged, keeping the largest value.
-    const InputBus& am = inputs[amInput];
-    std::array<int32_t, InputBus::numSlots> ids{};
-    std::array<float, InputBus::numSlots> values{};
-    int entries = 0;
-    for (const auto& connection : am)
-    {
-        const float x = connection.source->firstValue();
-        float v = 0.0f;
-        if (connection.kind == 2)
-        {
-            v = std::max (0.0f, x + 0.5f);
-        }
-        else
-        {
-            v = std::max (0.0f, x);
-            if (connection.amount < 0.0f)
-                v = 1.0f - v;
-        }
-        int found = -1;
-        for (int k = 0; k < entries; ++k)
-            if (ids[static_cast<size_t> (k)] == connection.connectionId)
-                found = k;
-        if (found >= 0)
-        {
-            auto& held = values[static_cast<size_t> (found)];
-            held = std::max (held, v);
-        }
-        else
-        {
-            ids[static_cast<size_t> (entries)] = connection.connectionId;
-            values[static_cast<size_t> (entries)] = v;
-            ++entries;
-        }
-    }
-
-    // Entry k takes the amount of the k-th connection of the list, and a
-    // negative amount works through 1 - v: the rule stored sounds rely on.
-    float sum = 0.0f;
-    for (int k = 0; k < entries; ++k)
-    {
-        const float v = values[static_cast<size_t> (k)];
-        const float a = am[k].amount;
-        sum += a > 0.0f ? v * a : (1.0f - v) * std::abs (a);
-    }
-    return sum;
 }
 
 void LfoModule::recomputeSlopes() noexcept
@@ -447,7 +330,7 @@ void LfoModule::updateBlockParameters() noexcept
 
     if (!inputs[amInput].empty())
     {
-        const float target = readAmplitudeModulation() + depth;
+        const float target = LfoAmplitudeModulation::read (inputs[amInput]) + depth;
         amplitude = amplitude - (amplitude - target) * blockSmoothing8ms;
         if (amplitude < amplitudeFloor)
             amplitude = 0.0f;
@@ -495,18 +378,6 @@ void LfoModule::updateBlockParameters() noexcept
     dirty = 0;
 }
 
-void LfoModule::fillOutput (int local, float value) noexcept
-{
-    auto& buffer = buffers[static_cast<size_t> (local - firstOutput)];
-    std::fill (buffer.begin(), buffer.end(), value);
-}
-
-void LfoModule::clearOutputs() noexcept
-{
-    for (auto& buffer : buffers)
-        std::fill (buffer.begin(), buffer.end(), 0.0f);
-}
-
 void LfoModule::generateBlock() noexcept
 {
     const double dt = static_cast<double> (blockSize) / fs; // s per block
@@ -532,8 +403,8 @@ void LfoModule::generateBlock() noexcept
         sum += scaled;
         if (groupUsers[sineGroup] > 0)
         {
-            fillOutput (sineOutput, static_cast<float> (scaled));
-            fillOutput (rawSineOutput, static_cast<float> (sine));
+            outputs.fill (sineOutput, static_cast<float> (scaled));
+            outputs.fill (rawSineOutput, static_cast<float> (sine));
         }
     }
 
@@ -576,8 +447,8 @@ void LfoModule::generateBlock() noexcept
         sum += scaled;
         if (groupUsers[rampGroup] > 0)
         {
-            fillOutput (rampOutput, static_cast<float> (scaled));
-            fillOutput (rawRampOutput, static_cast<float> (ramp));
+            outputs.fill (rampOutput, static_cast<float> (scaled));
+            outputs.fill (rawRampOutput, static_cast<float> (ramp));
         }
     }
 
@@ -588,8 +459,8 @@ void LfoModule::generateBlock() noexcept
         sum += scaled;
         if (groupUsers[squareGroup] > 0)
         {
-            fillOutput (squareOutput, static_cast<float> (scaled));
-            fillOutput (rawSquareOutput, static_cast<float> (square));
+            outputs.fill (squareOutput, static_cast<float> (scaled));
+            outputs.fill (rawSquareOutput, static_cast<float> (square));
         }
     }
 
@@ -604,8 +475,8 @@ void LfoModule::generateBlock() noexcept
         sum += scaledHeldRandom;
         if (groupUsers[randomGroup] > 0 && fillRandom != 0)
         {
-            fillOutput (randomOutput, static_cast<float> (scaledHeldRandom));
-            fillOutput (rawRandomOutput, static_cast<float> (heldRandom));
+            outputs.fill (randomOutput, static_cast<float> (scaledHeldRandom));
+            outputs.fill (rawRandomOutput, static_cast<float> (heldRandom));
         }
     }
 
@@ -615,7 +486,7 @@ void LfoModule::generateBlock() noexcept
         const double scaled = a * triangle;
         sum += scaled;
         if (groupUsers[triangleGroup] > 0)
-            fillOutput (triangleOutput, static_cast<float> (scaled));
+            outputs.fill (triangleOutput, static_cast<float> (scaled));
     }
 
     if (groupUsers[sumGroup] > 0)
@@ -624,7 +495,7 @@ void LfoModule::generateBlock() noexcept
         float z = Smoothing::flush (smoothedSum);
         if (restart != 0)
             z = target;
-        float* out = buffers[0].data();
+        float* out = outputs.data (sumOutput);
         for (int n = 0; n < blockSize; ++n)
         {
             z += (target - z) * smoothing8ms;
@@ -679,7 +550,7 @@ void LfoModule::process() noexcept
     if (!users.isInUse())
     {
         if (users.takeClearPending())
-            clearOutputs();
+            outputs.clear();
         return;
     }
     updateBlockParameters();

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "dsp/modules/InputBus.h"
+#include "dsp/modules/ModuleInputs.h"
+#include "dsp/modules/ModuleOutputs.h"
 #include "dsp/modules/OutputPort.h"
 #include "dsp/modules/OutputUsers.h"
 
 #include <array>
 #include <cstdint>
-#include <vector>
 
 // The low-frequency oscillator of a voice (LFO1, LFO2). Runs at block rate:
 // every chunk it advances by the chunk's duration and publishes one value
@@ -111,24 +112,19 @@ public:
     double getSampleRate() const noexcept { return fs; }
     bool isInUse() const noexcept { return users.isInUse(); }
     bool isGroupOn (int group) const noexcept;
-    const OutputPort* outputPort (int local) const noexcept;
-    const InputBus* inputBus (int local) const noexcept;
+    const OutputPort* outputPort (int local) const noexcept { return outputs.port (local); }
+    const InputBus* inputBus (int local) const noexcept { return inputs.bus (local); }
 
     static constexpr double minRate = 1e-5;          // Hz
     static constexpr double maxModulatedRate = 50.0; // Hz
 
 private:
     static int groupOf (int local) noexcept;
-    static double nextSeed() noexcept;
-    InputBus* bus (int local) noexcept;
     void updateCoefficients() noexcept;
     void updateFade() noexcept;
     void recomputeSlopes() noexcept;
     void updateBlockParameters() noexcept;
-    float readAmplitudeModulation() const noexcept;
     void generateBlock() noexcept;
-    void fillOutput (int local, float value) noexcept;
-    void clearOutputs() noexcept;
     bool phaseWalkOn() const noexcept;
 
     const double seed;
@@ -180,9 +176,6 @@ private:
 
     std::array<int32_t, numGroups> groupUsers{};
     OutputUsers<numOutputs> users;
-    std::array<std::vector<float>, numOutputs> buffers;
-    std::array<OutputPort, numOutputs> outputs;
-    std::vector<float> nullBuffer;
-    OutputPort nullPort;
-    std::array<InputBus, numInputs> inputs;
+    ModuleOutputs<numOutputs, firstOutput> outputs;
+    ModuleInputs<numInputs> inputs;
 };

@@ -3,26 +3,13 @@
 #include "dsp/modules/ModuleSampleRate.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstring>
 
 namespace
 {
 constexpr double pi = 3.14159265358979323846;
 
-// The generator is kept off the fixed points 0 and 1 of the logistic map.
-constexpr double stateLow = 1e-16;
-constexpr double stateHigh = 0.9999999999999999;
-
-// Blocks of gradient-noise history kept in front of the segment, so that
-// voice v can read the segment v blocks behind voice 0.
-constexpr int historyBlocks = 17;
 constexpr double generatedLevel = 1.5; // Perlin and FBM blocks are copied at this level
-constexpr float perlinCellsPerSecond = 400.0f;
-constexpr float fbmCellsPerSecond = 200.0f;
-constexpr int fbmOctaves = 5;
-constexpr double fbmWeightSum = 1.9375; // 1 + 1/2 + 1/4 + 1/8 + 1/16
 
 // High shelf at 8 kHz, about 2 dB down above it: (2 pi 8000)^2, 2 pi 80000
 // and the shelf gain 10^-0.1.
@@ -40,9 +27,6 @@ constexpr int maxBlockSize = 65536;
 constexpr double pinkDivisor = 1.1;
 constexpr double perlinDivisor = 1.2;
 constexpr double fbmDivisor = 1.15;
-
-// Process-wide count of constructed sections; seeds each generator.
-std::atomic<int32_t> sectionCount{0};
 
 // Output level per processing rate; every rate not listed keeps 1.0.
 float factorForRate (float rate) noexcept
@@ -70,30 +54,14 @@ double biquad (const NoiseSection::Biquad& k, double in, double& x1, double& x2,
 }
 } // namespace
 
-NoiseSection::NoiseSection()
-{
-    const int32_t k = ++sectionCount;
-    const float start = static_cast<float> (k) / 1000.0f;
-    x = start > 1.0f ? 0.1 : static_cast<double> (start);
-}
-
 int32_t NoiseSection::sectionsConstructed() noexcept
 {
-    return sectionCount.load();
+    return NoiseGenerator::constructed();
 }
 
 void NoiseSection::restartSectionCount() noexcept
 {
-    sectionCount.store (0);
-}
-
-double NoiseSection::limit (double v) noexcept
-{
-    if (v < stateLow)
-        return stateLow;
-    if (v > stateHigh)
-        return stateHigh;
-    return v;
+    NoiseGenerator::restartCount();
 }
 
 // ---------------------------------------------------------------------------
@@ -121,9 +89,8 @@ void NoiseSection::prepare (double sampleRate, int blockSize, double maxSampleRa
     highpassQ = 0.707f;
     sampleRateFactor = 1.0f;
 
-    nullBuffer.assign (size, 0.0f);
-    nullPort.publish (nullBuffer.data(), OutputPort::perSample, OutputPort::bipolar);
-    generatorBus.clear (&nullPort);
+    inputs.prepare (bs, OutputPort::bipolar);
+    outputs.prepare (bs, OutputPort::perSample, OutputPort::bipolar);
     for (int v = 0; v < numVoices; ++v)
     {
         auto& voice = voices[static_cast<size_t> (v)];
@@ -137,33 +104,28 @@ void NoiseSection::prepare (double sampleRate, int blockSize, double maxSampleRa
         voice.dc = 0.0;
         voice.pink.fill (0.0f);
         voice.sums.fill (0.0f);
-        for (auto& input : voice.inputs)
-            input.clear (&nullPort);
         for (auto* buffer : {&voice.white, &voice.pinkBuffer, &voice.perlin, &voice.fbm, &voice.silent})
             buffer->assign (size, 0.0);
-        voice.outputBuffer.assign (size, 0.0f);
-        voice.output.publish (voice.outputBuffer.data(), OutputPort::perSample, OutputPort::bipolar);
     }
     pinkInUse = perlinInUse = silentInUse = fbmInUse = 0;
 
     fs = 0.0f; // forces the full rate set-up
     setSampleRate (sampleRate);
-    tail.assign (size, 0.0);
 
     levelScale = 1.0f;
     users.clear();
     voiceCounter = 0;
-    r = generatorBase;
+    generator.setFactor (generatorBase);
     prepared = 1;
 }
 
 void NoiseSection::reserve (double largestRate)
 {
     const int32_t wanted = segmentLength (static_cast<float> (ModuleSampleRate::clamp (largestRate)), bs);
-    if (prepared == 0 || wanted <= capacitySegLen)
+    if (prepared == 0 || wanted <= segment.capacity())
         return;
     allocateSegmentBuffers (wanted);
-    segLen = std::min (segmentLength (fs, bs), capacitySegLen);
+    segLen = std::min (segmentLength (fs, bs), segment.capacity());
     clearSegmentBuffers();
 }
 
@@ -173,9 +135,9 @@ void NoiseSection::setSampleRate (double sampleRate)
     if (rate == fs)
         return;
 
-    if (capacitySegLen == 0) // not prepared yet: nothing runs, so sizing here is safe
+    if (segment.capacity() == 0) // not prepared yet: nothing runs, so sizing here is safe
         allocateSegmentBuffers (segmentLength (rate, bs));
-    segLen = std::min (segmentLength (rate, bs), capacitySegLen);
+    segLen = std::min (segmentLength (rate, bs), segment.capacity());
     clearSegmentBuffers();
 
     reciprocal = 1.0f / rate;
@@ -206,17 +168,14 @@ void NoiseSection::setSampleRate (double sampleRate)
 
 void NoiseSection::allocateSegmentBuffers (int32_t capacitySegment)
 {
-    capacitySegLen = capacitySegment;
-    randomSigns.assign (static_cast<size_t> (bs + capacitySegLen + 63) / 64, 0);
-    gradient.assign (static_cast<size_t> (historyBlocks * bs + capacitySegLen), 0.0);
+    segment.allocate (bs, capacitySegment);
 }
 
 // Zeroes the part of the segment buffers the present rate uses and rewinds
 // the readers, so the next process regenerates.
 void NoiseSection::clearSegmentBuffers() noexcept
 {
-    std::fill_n (randomSigns.begin(), (bs + segLen + 63) / 64, 0);
-    std::fill_n (gradient.begin(), historyBlocks * bs + segLen, 0.0);
+    segment.clear (bs, segLen);
     resetReadPositions();
 }
 
@@ -230,16 +189,11 @@ void NoiseSection::reset()
 {
     prepared = 0;
     fs = 0.0f;
-    capacitySegLen = 0;
-    nullPort.data = nullptr;
-    std::vector<float>().swap (nullBuffer);
-    std::vector<uint64_t>().swap (randomSigns);
-    std::vector<double>().swap (gradient);
-    std::vector<double>().swap (tail);
+    segment.reset();
+    inputs.reset();
+    outputs.reset();
     for (auto& voice : voices)
     {
-        voice.output.data = nullptr;
-        std::vector<float>().swap (voice.outputBuffer);
         for (auto* buffer : {&voice.white, &voice.pinkBuffer, &voice.perlin, &voice.fbm, &voice.silent})
             std::vector<double>().swap (*buffer);
     }
@@ -317,31 +271,18 @@ void NoiseSection::countActiveVoice (int n) noexcept
 int32_t NoiseSection::connectInput (int input, const OutputPort* source, int32_t connectionId, int voice, int32_t kind,
                                     int32_t flag) noexcept
 {
-    if (source == nullptr)
-        return 0;
-    if (input == generatorInput)
-        return generatorBus.add (connectionId, source, kind, flag);
-    if (input < levelInput || input > highpassResInput || !validVoice (voice))
-        return 0;
-    return voices[static_cast<size_t> (voice)].inputs[static_cast<size_t> (input - levelInput)].add (
-        connectionId, source, kind, flag);
+    const int list = listOf (input, voice);
+    return list < 0 ? 0 : inputs.connect (list, source, connectionId, kind, flag);
 }
 
 void NoiseSection::setInputAmount (int32_t connectionId, int input, float amount, int voice) noexcept
 {
-    if (input == generatorInput)
-        generatorBus.setAmount (connectionId, amount);
-    else if (input >= levelInput && input <= highpassResInput && validVoice (voice))
-        voices[static_cast<size_t> (voice)].inputs[static_cast<size_t> (input - levelInput)].setAmount (connectionId,
-                                                                                                        amount);
+    inputs.setAmount (listOf (input, voice), connectionId, amount);
 }
 
 void NoiseSection::disconnectInput (int input, int32_t connectionId, int voice) noexcept
 {
-    if (input == generatorInput)
-        generatorBus.remove (connectionId);
-    else if (input >= levelInput && input <= highpassResInput && validVoice (voice))
-        voices[static_cast<size_t> (voice)].inputs[static_cast<size_t> (input - levelInput)].remove (connectionId);
+    inputs.disconnect (listOf (input, voice), connectionId);
 }
 
 OutputPort* NoiseSection::getOutput (int output, int voice) noexcept
@@ -349,7 +290,7 @@ OutputPort* NoiseSection::getOutput (int output, int voice) noexcept
     if (output != noiseOutput || !validVoice (voice))
         return nullptr;
     users.take (0);
-    return &voices[static_cast<size_t> (voice)].output;
+    return outputs.port (voice);
 }
 
 void NoiseSection::releaseOutput (int output) noexcept
@@ -368,7 +309,7 @@ void NoiseSection::process() noexcept
     if (!users.isInUse())
     {
         if (users.takeClearPending())
-            clearOutputs();
+            outputs.clear();
         return;
     }
 
@@ -377,41 +318,36 @@ void NoiseSection::process() noexcept
     if (pinkInUse != 0)
         renderPink();
     if (perlinInUse != 0)
-        renderGenerated (Generated::perlin);
+        renderGenerated (GradientNoiseSegment::Kind::perlin);
     if (fbmInUse != 0)
-        renderGenerated (Generated::fbm);
-    for (auto& voice : voices)
-        if (voice.active != 0)
-            renderOutput (voice);
-}
-
-void NoiseSection::clearOutputs() noexcept
-{
-    for (auto& voice : voices)
-        std::fill (voice.outputBuffer.begin(), voice.outputBuffer.end(), 0.0f);
+        renderGenerated (GradientNoiseSegment::Kind::fbm);
+    for (int v = 0; v < numVoices; ++v)
+        if (voices[static_cast<size_t> (v)].active != 0)
+            renderOutput (voices[static_cast<size_t> (v)], outputs.data (v));
 }
 
 void NoiseSection::sumInputs() noexcept
 {
+    const auto& generatorBus = inputs[generatorList];
     if (generatorBus.empty())
     {
-        r = generatorBase;
+        generator.setFactor (generatorBase);
     }
     else
     {
         const float m = generatorBus.sumFirstValuesTimesAmount();
         const float onePlus = 1.0f + m;
-        r = std::clamp (generatorBase * static_cast<double> (onePlus), generatorMin, generatorBase);
-        if (!(r == r))
-            r = generatorBase;
+        const double r = std::clamp (generatorBase * static_cast<double> (onePlus), generatorMin, generatorBase);
+        generator.setFactor (r == r ? r : generatorBase);
     }
 
     // Unipolar sources are mapped to -1..1.
-    for (auto& voice : voices)
-        for (size_t i = 0; i < voice.inputs.size(); ++i)
+    for (int v = 0; v < numVoices; ++v)
+        for (size_t i = 0; i < numVoiceInputs; ++i)
         {
+            auto& voice = voices[static_cast<size_t> (v)];
             float m = 0.0f;
-            for (const auto& connection : voice.inputs[i])
+            for (const auto& connection : inputs[listOf (levelInput + static_cast<int> (i), v)])
             {
                 const float first = connection.source->firstValue();
                 const float s = connection.source->polarity == OutputPort::bipolar ? first : 2.0f * first - 1.0f;
@@ -431,7 +367,7 @@ void NoiseSection::renderWhite() noexcept
         double* out = voice.white.data();
         for (int n = 0; n < bs; ++n)
         {
-            const double y = biquad (shelf, nextSample(), sh.x1, sh.x2, sh.y1, sh.y2);
+            const double y = biquad (shelf, generator.next(), sh.x1, sh.x2, sh.y1, sh.y2);
             voice.dc = dcA * voice.dc + dcOneMinusA * y;
             out[n] = y - voice.dc;
         }
@@ -439,7 +375,7 @@ void NoiseSection::renderWhite() noexcept
     for (auto& voice : voices)
         if (voice.dc > -dcFlush && voice.dc < dcFlush)
             voice.dc = 0.0;
-    x = limit (x);
+    generator.limit();
 }
 
 void NoiseSection::renderPink() noexcept
@@ -470,92 +406,18 @@ void NoiseSection::renderPink() noexcept
     }
 }
 
-double NoiseSection::gradientNoise (double q) const noexcept
+void NoiseSection::renderGenerated (GradientNoiseSegment::Kind kind) noexcept
 {
-    const auto size = static_cast<int64_t> (bs + segLen);
-    const auto i0 = static_cast<int64_t> (q);
-    const int64_t i1 = i0 + 1;
-    const double f = q - static_cast<double> (i0);
-    const double s = ((6.0 * f - 15.0) * f + 10.0) * f * f * f;
-    const auto g = [this, size] (int64_t i)
-    {
-        const auto k = static_cast<uint64_t> (i % size);
-        return ((randomSigns[k / 64] >> (k % 64)) & 1u) != 0 ? 1.0 : -1.0;
-    };
-    return g (i1) * s * (q - static_cast<double> (i1)) + (1.0 - s) * g (i0) * f;
-}
+    if (voices[0].readPosition == 0)
+        segment.render (kind, generator, bs, segLen, fs);
 
-void NoiseSection::renderBufferedNoise (double* out, int count) const noexcept
-{
-    const double spacing = static_cast<double> (fs / perlinCellsPerSecond);
-    for (int j = 0; j < count; ++j)
-        out[j] = gradientNoise (static_cast<double> (j) / spacing);
-}
-
-void NoiseSection::renderGradientNoise (double* out, int count) const noexcept
-{
-    const double spacing = static_cast<double> (fs / fbmCellsPerSecond);
-    for (int j = 0; j < count; ++j)
-    {
-        const double q = static_cast<double> (j) / spacing;
-        double sum = 0.0, weight = 1.0, scale = 1.0;
-        for (int k = 0; k < fbmOctaves; ++k)
-        {
-            sum += weight * gradientNoise (q * scale);
-            weight *= 0.5;
-            scale *= 2.0;
-        }
-        out[j] = sum / fbmWeightSum;
-    }
-}
-
-void NoiseSection::renderGenerated (Generated type) noexcept
-{
-    const int n = bs + segLen;
-    double* g = gradient.data();
-    const auto& v0 = voices[0];
-
-    if (v0.readPosition == 0)
-    {
-        for (int i = 0; i < n; i += 64)
-        {
-            uint64_t signs = 0;
-            for (int b = 0; b < 64 && i + b < n; ++b)
-                signs |= (nextSample() > 0.5 ? uint64_t{1} : uint64_t{0}) << b;
-            randomSigns[static_cast<size_t> (i / 64)] = signs;
-        }
-        x = limit (x);
-
-        // Keep 17 blocks of history, shifted by one sample less than a
-        // segment, so each voice repeats the last sample it played.
-        std::memmove (g, g + segLen - 1, sizeof (double) * static_cast<size_t> (historyBlocks * bs));
-        std::copy (g + (historyBlocks - 1) * bs, g + historyBlocks * bs, tail.begin());
-
-        double* segment = g + (historyBlocks - 1) * bs;
-        if (type == Generated::perlin)
-            renderBufferedNoise (segment, n);
-        else
-            renderGradientNoise (segment, n);
-        double peak = 0.0;
-        for (int j = 0; j < n; ++j)
-            peak = std::max (peak, std::abs (segment[j]));
-        if (peak > 0.0)
-            for (int j = 0; j < n; ++j)
-                segment[j] /= peak;
-
-        for (int j = 0; j < bs; ++j)
-        {
-            const double t = static_cast<double> (j) / static_cast<double> (bs);
-            segment[j] = (1.0 - t) * tail[static_cast<size_t> (j)] + t * segment[j];
-        }
-    }
-
+    const double* g = segment.data();
     for (int v = 0; v < numVoices; ++v)
     {
         auto& voice = voices[static_cast<size_t> (v)];
         if (voice.active != 0)
         {
-            double* out = type == Generated::perlin ? voice.perlin.data() : voice.fbm.data();
+            double* out = kind == GradientNoiseSegment::Kind::perlin ? voice.perlin.data() : voice.fbm.data();
             const double* in = g + voice.readPosition;
             for (int i = 0; i < bs; ++i)
                 out[i] = in[i] * generatedLevel;
@@ -644,7 +506,7 @@ void NoiseSection::updateModulatedFilters (Voice& voice) noexcept
         computeFilterCoefficients (voice);
 }
 
-void NoiseSection::renderOutput (Voice& voice) noexcept
+void NoiseSection::renderOutput (Voice& voice, float* out) noexcept
 {
     updateModulatedFilters (voice);
 
@@ -675,7 +537,6 @@ void NoiseSection::renderOutput (Voice& voice) noexcept
 
     auto& lp = voice.lowpassState;
     auto& hp = voice.highpassState;
-    float* out = voice.outputBuffer.data();
     for (int n = 0; n < bs; ++n)
     {
         const double low = biquad (voice.lowpass, source[n], lp.x1, lp.x2, lp.y1, lp.y2);
@@ -689,7 +550,7 @@ void NoiseSection::renderOutput (Voice& voice) noexcept
 
 const OutputPort* NoiseSection::outputPort (int voice) const noexcept
 {
-    return validVoice (voice) ? &voices[static_cast<size_t> (voice)].output : nullptr;
+    return validVoice (voice) ? outputs.port (voice) : nullptr;
 }
 
 int32_t NoiseSection::getNoiseType (int voice) const noexcept

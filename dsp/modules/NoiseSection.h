@@ -1,6 +1,10 @@
 #pragma once
 
+#include "dsp/modules/GradientNoiseSegment.h"
 #include "dsp/modules/InputBus.h"
+#include "dsp/modules/ModuleInputs.h"
+#include "dsp/modules/ModuleOutputs.h"
+#include "dsp/modules/NoiseGenerator.h"
 #include "dsp/modules/OutputPort.h"
 #include "dsp/modules/OutputUsers.h"
 
@@ -46,12 +50,12 @@ public:
     static constexpr float minResonance = 0.1f;
     static constexpr float maxResonance = 11.0f;
 
-    static constexpr double generatorBase = 0.999999999999999;
+    static constexpr double generatorBase = NoiseGenerator::factorBase;
     static constexpr double generatorMin = 0.1;
 
     // Takes the next number of the process-wide count of sections and
     // starts the generator from it.
-    NoiseSection();
+    NoiseSection() = default;
     NoiseSection (const NoiseSection&) = delete;
     NoiseSection& operator= (const NoiseSection&) = delete;
 
@@ -92,15 +96,15 @@ public:
     // that tests can build sections as if none had been built before them. No
     // running instance calls it.
     static void restartSectionCount() noexcept;
-    double getGeneratorState() const noexcept { return x; }
-    double getGeneratorFactor() const noexcept { return r; }
+    double getGeneratorState() const noexcept { return generator.state(); }
+    double getGeneratorFactor() const noexcept { return generator.factor(); }
     float getSampleRate() const noexcept { return fs; }
     float getSampleRateFactor() const noexcept { return sampleRateFactor; }
     int32_t getBlockSize() const noexcept { return bs; }
     int32_t getSegmentLength() const noexcept { return segLen; }
     // Samples of the gradient-noise buffer in use at the present rate: 17 bs + segLen.
     size_t getGradientBufferSize() const noexcept { return static_cast<size_t> (17 * bs + segLen); }
-    size_t getGradientBufferCapacity() const noexcept { return gradient.size(); }
+    size_t getGradientBufferCapacity() const noexcept { return segment.bufferCapacity(); }
     bool isInUse() const noexcept { return users.isInUse(); }
     const OutputPort* outputPort (int voice) const noexcept;
     int32_t getNoiseType (int voice) const noexcept;
@@ -135,27 +139,24 @@ private:
         double dc = 0.0;
         std::array<float, 7> pink{};
         std::array<float, 5> sums{}; // inputs 2..6 this block
-        std::array<InputBus, 5> inputs;
         std::vector<double> white, pinkBuffer, perlin, fbm, silent;
         int32_t readPosition = 0;
-        std::vector<float> outputBuffer;
-        OutputPort output;
     };
 
-    enum class Generated
-    {
-        perlin,
-        fbm
-    };
+    // The input lists: the generator's, then inputs 2..6 of each voice in turn.
+    static constexpr int numVoiceInputs = highpassResInput - levelInput + 1;
+    static constexpr int generatorList = 0;
+    static constexpr int numLists = 1 + numVoices * numVoiceInputs;
 
     static bool validVoice (int voice) noexcept { return voice >= 0 && voice < numVoices; }
-    static double limit (double v) noexcept;
-    // The logistic map's next value, mapped to -1..1; inline, as every voice's
-    // white noise steps it once a sample.
-    double nextSample() noexcept
+    // The list of an input of a voice, or -1.
+    static int listOf (int input, int voice) noexcept
     {
-        x = 4.0 * r * x * (1.0 - x);
-        return 2.0 * x - 1.0;
+        if (input == generatorInput)
+            return generatorList;
+        if (input < levelInput || input > highpassResInput || !validVoice (voice))
+            return -1;
+        return 1 + voice * numVoiceInputs + (input - levelInput);
     }
     void allocateSegmentBuffers (int32_t capacitySegment);
     void clearSegmentBuffers() noexcept;
@@ -163,15 +164,11 @@ private:
     void sumInputs() noexcept;
     void renderWhite() noexcept;
     void renderPink() noexcept;
-    void renderGenerated (Generated type) noexcept;
-    void renderBufferedNoise (double* out, int count) const noexcept;
-    void renderGradientNoise (double* out, int count) const noexcept;
-    double gradientNoise (double q) const noexcept;
+    void renderGenerated (GradientNoiseSegment::Kind kind) noexcept;
     void computeFilterCoefficients (Voice& voice) noexcept;
     void updateModulatedFilters (Voice& voice) noexcept;
-    void renderOutput (Voice& voice) noexcept;
+    void renderOutput (Voice& voice, float* out) noexcept;
     void updateTypeFlags() noexcept;
-    void clearOutputs() noexcept;
 
     int32_t prepared = 0;
     float fs = 0.0f; // Hz; 0 until the first prepare
@@ -179,10 +176,8 @@ private:
     double c = 0.0, c2 = 0.0; // half sample period and its square
     int32_t bs = 1;
     int32_t segLen = 1;
-    int32_t capacitySegLen = 0; // the longest segment the buffers hold
 
-    double x = 0.1; // generator state
-    double r = generatorBase;
+    NoiseGenerator generator;
 
     float lowpassHz = 18000.0f, lowpassQ = 0.707f, highpassHz = 10.0f, highpassQ = 0.707f;
     float levelScale = 1.0f;
@@ -190,18 +185,13 @@ private:
     Biquad shelf;
     double dcA = 0.0, dcOneMinusA = 1.0;
 
-    // The gradients' signs, bs + segLen of them, one bit each: the random
-    // values are only ever read as above or below 0.5.
-    std::vector<uint64_t> randomSigns;
-    std::vector<double> gradient; // 17 bs + segLen
-    std::vector<double> tail;     // bs
+    GradientNoiseSegment segment;
 
     uint32_t pinkInUse = 0, perlinInUse = 0, silentInUse = 0, fbmInUse = 0;
     int32_t voiceCounter = 0;
 
-    OutputUsers<1> users;
-    std::vector<float> nullBuffer;
-    OutputPort nullPort;
-    InputBus generatorBus;
+    OutputUsers<1> users; // every voice's output counts as output 0
+    ModuleInputs<numLists> inputs;
+    ModuleOutputs<numVoices> outputs; // one per voice
     std::array<Voice, numVoices> voices;
 };

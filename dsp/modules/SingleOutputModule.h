@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/modules/InputBus.h"
+#include "dsp/modules/ModuleInputs.h"
 #include "dsp/modules/OutputPort.h"
 #include "dsp/modules/OutputUsers.h"
 
@@ -19,22 +20,14 @@ public:
     int32_t connectInput (int local, const OutputPort* source, int32_t connectionId, int32_t kind,
                           int32_t flag) noexcept
     {
-        auto* input = bus (local);
-        if (input == nullptr || source == nullptr)
-            return 0;
-        return input->add (connectionId, source, kind, flag);
+        return inputs.connect (local, source, connectionId, kind, flag);
     }
 
-    void disconnectInput (int local, int32_t connectionId) noexcept
-    {
-        if (auto* input = bus (local))
-            input->remove (connectionId);
-    }
+    void disconnectInput (int local, int32_t connectionId) noexcept { inputs.disconnect (local, connectionId); }
 
     void setInputAmount (int32_t connectionId, int local, float amount) noexcept
     {
-        if (auto* input = bus (local))
-            input->setAmount (connectionId, amount);
+        inputs.setAmount (local, connectionId, amount);
     }
 
     OutputPort* getOutput() noexcept
@@ -47,18 +40,13 @@ public:
 
     const OutputPort& outputPort() const noexcept { return output; }
 
-    const InputBus* inputBus (int local) const noexcept
-    {
-        return local >= 0 && local < NumInputs ? &inputs[local] : nullptr;
-    }
+    const InputBus* inputBus (int local) const noexcept { return inputs.bus (local); }
 
 protected:
     SingleOutputModule() = default;
     ~SingleOutputModule() = default;
 
-    InputBus* bus (int local) noexcept { return local >= 0 && local < NumInputs ? &inputs[local] : nullptr; }
-
     OutputUsers<1> users;
     OutputPort output;
-    InputBus inputs[NumInputs];
+    ModuleInputs<NumInputs> inputs;
 };

@@ -2,7 +2,9 @@
 #include "dsp/modules/AmplifierModule.h"
 #include "dsp/modules/EnvelopeModule.h"
 #include "dsp/modules/LevelModule.h"
+#include "dsp/modules/LfoModule.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace
@@ -173,4 +175,50 @@ TEST (ModulePorts, BlockConstantSourcesAreReadFromTheirFirstSampleOnly)
         amp.process();
     for (int n = 0; n < blockLength; ++n)
         ASSERT_NEAR (out->data[n], 0.5f, 1e-5f) << n;
+}
+
+// Each module numbers its inputs from its own first input: the lists at both
+// ends of the range exist and start on a silent port of a block, and the
+// numbers just outside reach nothing.
+TEST (ModulePorts, EachModuleReachesExactlyItsOwnInputRange)
+{
+    EnvelopeModule env;
+    env.prepare (44100.0, blockLength);
+    LfoModule lfo;
+    lfo.prepare (44100.0, nullptr, blockLength, 1, 1, 1, 1);
+    LevelModule level;
+    level.prepare (44100.0, blockLength);
+    AmplifierModule amp;
+    amp.prepare (44100.0, blockLength);
+
+    struct Case
+    {
+        const char* name;
+        std::function<const InputBus*(int)> bus;
+        int first, last;
+    };
+    const Case cases[] = {
+        {"envelope", [&] (int i) { return env.inputBus (i); }, EnvelopeModule::sustainInput,
+         EnvelopeModule::quickReleaseInput},
+        {"lfo", [&] (int i) { return lfo.inputBus (i); }, LfoModule::rateInput, LfoModule::gateInput},
+        {"level", [&] (int i) { return level.inputBus (i); }, LevelModule::controlInputA, LevelModule::signalInput},
+        {"amplifier", [&] (int i) { return amp.inputBus (i); }, AmplifierModule::firstGainInput,
+         AmplifierModule::firstSignalInput + AmplifierModule::numSignals - 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (c.bus (c.first - 1), nullptr);
+        EXPECT_EQ (c.bus (c.last + 1), nullptr);
+        for (int input : {c.first, c.last})
+        {
+            const InputBus* bus = c.bus (input);
+            ASSERT_NE (bus, nullptr);
+            EXPECT_TRUE (bus->empty());
+            const OutputPort* silent = (*bus)[0].source;
+            ASSERT_NE (silent, nullptr);
+            ASSERT_NE (silent->data, nullptr);
+            EXPECT_EQ (silent->data[blockLength - 1], 0.0f);
+        }
+    }
 }
