@@ -21,7 +21,9 @@ constexpr int lastInputPort = toInt (In::fanOutGain2);
 // The section's input number for each noise input (noiseUnused has none).
 constexpr int noiseInputFor (int port) noexcept
 {
-    constexpr int map[] = {2, 1, -1, 3, 4, 5, 6};
+    using N = NoiseSection;
+    constexpr int map[] = {N::levelInput,      N::generatorInput,  -1, N::lowpassInput, N::highpassInput,
+                           N::lowpassResInput, N::highpassResInput};
     return port >= firstNoiseInput && port <= lastNoiseInput ? map[port - firstNoiseInput] : -1;
 }
 

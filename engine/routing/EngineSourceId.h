@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/routing/OutputPortNumber.h"
+
 #include <cstdint>
 
 // The engine's names for route sources. Most are published outputs of a
@@ -62,10 +64,62 @@ constexpr int32_t toInt (EngineSourceId id) noexcept
 // The OutputPortNumber of a source, or noPort.
 constexpr int32_t outputPort (int32_t id) noexcept
 {
-    constexpr int32_t table[count] = {55,     56,     66,  70,  74,  noPort, noPort, noPort, noPort, noPort,
-                                      noPort, noPort, 110, 108, 105, 89,     92,     91,     noPort, 47,
-                                      42,     48,     44,  167, 118, 125,    130,    111,    45,     46};
-    return id >= 0 && id < count ? table[id] : noPort;
+    using Out = OutputPortNumber;
+    using OutputPortNumbers::envelope;
+    using OutputPortNumbers::envelopeScaled;
+    using OutputPortNumbers::lfo;
+    using OutputPortNumbers::lfoSum;
+    using OutputPortNumbers::toInt;
+
+    switch (static_cast<EngineSourceId> (id))
+    {
+        case EngineSourceId::amplifierLeft:
+            return toInt (Out::amplifierLeft);
+        case EngineSourceId::amplifierRight:
+            return toInt (Out::amplifierRight);
+        case EngineSourceId::envelope1:
+            return envelope (0, envelopeScaled);
+        case EngineSourceId::envelope2:
+            return envelope (1, envelopeScaled);
+        case EngineSourceId::envelope3:
+            return envelope (2, envelopeScaled);
+        case EngineSourceId::keyboard:
+            return toInt (Out::keyboard);
+        case EngineSourceId::velocity:
+            return toInt (Out::velocity);
+        case EngineSourceId::channelPressure:
+            return toInt (Out::channelPressure);
+        case EngineSourceId::modWheel:
+            return toInt (Out::modWheel);
+        case EngineSourceId::expression:
+            return toInt (Out::expression);
+        case EngineSourceId::pitchBend:
+            return toInt (Out::pitchBend);
+        case EngineSourceId::vco1Level:
+            return toInt (Out::levelStage5);
+        case EngineSourceId::vco2Level:
+            return toInt (Out::levelStage0);
+        case EngineSourceId::vco3Level:
+            return toInt (Out::levelStage6);
+        case EngineSourceId::fmLevel:
+            return toInt (Out::levelStage2);
+        case EngineSourceId::noise:
+            return toInt (Out::noise);
+        case EngineSourceId::arpeggiator:
+            return toInt (Out::arpStepLevel);
+        case EngineSourceId::lfo1:
+            return lfo (0, lfoSum);
+        case EngineSourceId::lfo2:
+            return lfo (1, lfoSum);
+        case EngineSourceId::keyTracking:
+            return toInt (Out::keyboard1);
+        case EngineSourceId::vcf1EnvelopeAmount:
+            return toInt (Out::levelStage3);
+        case EngineSourceId::vcf2EnvelopeAmount:
+            return toInt (Out::levelStage4);
+        default: // the voice units' outputs, the unused id and anything out of range
+            return noPort;
+    }
 }
 
 constexpr bool isUnitSource (int32_t id) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/routing/InputPortNumber.h"
+
 #include <cstdint>
 
 // The engine's names for route targets. 0..22 and 61 are inputs of Synth's
@@ -78,8 +80,6 @@ enum class EngineTargetId : int32_t
 namespace EngineTargetIds
 {
 static constexpr int32_t noPort = -1;
-static constexpr int32_t firstMapped = 3;
-static constexpr int32_t lastMapped = 60;
 
 // Route keys into the output level (target 42) go to the same amplifier
 // envelope inputs as the built-in EG1 route; a further bank of one key per
@@ -94,13 +94,99 @@ constexpr int32_t toInt (EngineTargetId id) noexcept
 // The InputPortNumber of a target, or noPort.
 constexpr int32_t inputPort (int32_t id) noexcept
 {
-    constexpr int32_t table[lastMapped - firstMapped + 1] = {
-        89,     noPort, noPort, noPort, 92,     noPort, noPort, noPort, noPort, noPort, noPort, noPort,
-        noPort, noPort, noPort, noPort, noPort, noPort, noPort, noPort, 96,     99,     81,     87,
-        132,    134,    136,    139,    141,    143,    95,     80,     98,     83,     90,     93,
-        371,    372,    373,    370,    293,    298,    364,    365,    86,     228,    240,    252,
-        292,    297,    366,    367,    222,    234,    246,    223,    235,    247};
-    return id >= firstMapped && id <= lastMapped ? table[id - firstMapped] : noPort;
+    using In = InputPortNumber;
+    using InputPortNumbers::amplifier;
+    using InputPortNumbers::envelope;
+    using InputPortNumbers::lfo;
+    using InputPortNumbers::toInt;
+    // A level stage's port, from the stage's first port.
+    const auto level = [] (In stage, InputPortNumbers::LevelPort port) { return toInt (stage) + port; };
+
+    switch (static_cast<EngineTargetId> (id))
+    {
+        case EngineTargetId::vcf1EnvelopeAmount:
+            return level (In::levelStage3, InputPortNumbers::levelModulation);
+        case EngineTargetId::vcf2EnvelopeAmount:
+            return level (In::levelStage4, InputPortNumbers::levelModulation);
+        case EngineTargetId::vco1LevelSignal:
+            return level (In::levelStage5, InputPortNumbers::levelSignal);
+        case EngineTargetId::vco3LevelSignal:
+            return level (In::levelStage6, InputPortNumbers::levelSignal);
+        case EngineTargetId::vco2LevelSignal:
+            return level (In::levelStage0, InputPortNumbers::levelSignal);
+        case EngineTargetId::fmLevelSignal:
+            return level (In::levelStage2, InputPortNumbers::levelSignal);
+        case EngineTargetId::amplifierLeftVcf1:
+            return amplifier (0, InputPortNumbers::amplifierVcf1);
+        case EngineTargetId::amplifierLeftVcf2:
+            return amplifier (0, InputPortNumbers::amplifierVcf2);
+        case EngineTargetId::amplifierLeftNoise:
+            return amplifier (0, InputPortNumbers::amplifierNoise);
+        case EngineTargetId::amplifierRightVcf1:
+            return amplifier (1, InputPortNumbers::amplifierVcf1);
+        case EngineTargetId::amplifierRightVcf2:
+            return amplifier (1, InputPortNumbers::amplifierVcf2);
+        case EngineTargetId::amplifierRightNoise:
+            return amplifier (1, InputPortNumbers::amplifierNoise);
+        case EngineTargetId::vco1Gain:
+            return level (In::levelStage5, InputPortNumbers::levelModulation);
+        case EngineTargetId::vco2Gain:
+            return level (In::levelStage0, InputPortNumbers::levelModulation);
+        case EngineTargetId::vco3Gain:
+            return level (In::levelStage6, InputPortNumbers::levelModulation);
+        case EngineTargetId::noiseLevel:
+            return level (In::levelStage1, InputPortNumbers::levelModulation);
+        case EngineTargetId::vcf1EnvelopeSignal:
+            return level (In::levelStage3, InputPortNumbers::levelSignal);
+        case EngineTargetId::vcf2EnvelopeSignal:
+            return level (In::levelStage4, InputPortNumbers::levelSignal);
+        case EngineTargetId::vcf1Pan:
+            return toInt (In::fanOutGain0);
+        case EngineTargetId::vcf2Pan:
+            return toInt (In::fanOutGain1);
+        case EngineTargetId::noisePan:
+            return toInt (In::fanOutGain2);
+        case EngineTargetId::outputLevel:
+            return toInt (In::fanOutEnvelope);
+        case EngineTargetId::lfo1Amplitude:
+            return lfo (0, InputPortNumbers::lfoAmplitude);
+        case EngineTargetId::lfo2Amplitude:
+            return lfo (1, InputPortNumbers::lfoAmplitude);
+        case EngineTargetId::noiseLowpass:
+            return toInt (In::noiseLowpassCutoff);
+        case EngineTargetId::noiseHighpass:
+            return toInt (In::noiseHighpassCutoff);
+        case EngineTargetId::fmAmount:
+            return level (In::levelStage2, InputPortNumbers::levelModulation);
+        case EngineTargetId::envelope1Amplitude:
+            return envelope (0, InputPortNumbers::envelopeAmount);
+        case EngineTargetId::envelope2Amplitude:
+            return envelope (1, InputPortNumbers::envelopeAmount);
+        case EngineTargetId::envelope3Amplitude:
+            return envelope (2, InputPortNumbers::envelopeAmount);
+        case EngineTargetId::lfo1Rate:
+            return lfo (0, InputPortNumbers::lfoRate);
+        case EngineTargetId::lfo2Rate:
+            return lfo (1, InputPortNumbers::lfoRate);
+        case EngineTargetId::noiseLowpassResonance:
+            return toInt (In::noiseLowpassResonance);
+        case EngineTargetId::noiseHighpassResonance:
+            return toInt (In::noiseHighpassResonance);
+        case EngineTargetId::envelope1Attack:
+            return envelope (0, InputPortNumbers::envelopeAttackTime);
+        case EngineTargetId::envelope2Attack:
+            return envelope (1, InputPortNumbers::envelopeAttackTime);
+        case EngineTargetId::envelope3Attack:
+            return envelope (2, InputPortNumbers::envelopeAttackTime);
+        case EngineTargetId::envelope1Decay:
+            return envelope (0, InputPortNumbers::envelopeDecayTime);
+        case EngineTargetId::envelope2Decay:
+            return envelope (1, InputPortNumbers::envelopeDecayTime);
+        case EngineTargetId::envelope3Decay:
+            return envelope (2, InputPortNumbers::envelopeDecayTime);
+        default: // inputs of the voice units without an engine input, and anything out of range
+            return noPort;
+    }
 }
 
 // What the target adds to a route's key.

@@ -11,7 +11,13 @@ enum class OutputPortNumber : int32_t
 {
     legacyOscillator = 0,         // outputs 0..5 of legacy oscillator 0
     legacyOscillatorReserved = 6, // oscillators 1..5, up to 35; 36..41 no module
-    levelStage0 = 42,             // 42 + stage, stages 0..6
+    levelStage0 = 42,             // 42 + stage, stages 0..6: VCO2 level
+    levelStage1 = 43,             // noise level
+    levelStage2 = 44,             // FM amount
+    levelStage3 = 45,             // VCF1 envelope amount
+    levelStage4 = 46,             // VCF2 envelope amount
+    levelStage5 = 47,             // VCO1 level
+    levelStage6 = 48,             // VCO3 level
     fiveInput = 49,
     fiveInputReserved = 50, // up to 54
     amplifierLeft = 55,
