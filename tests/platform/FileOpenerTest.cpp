@@ -176,9 +176,9 @@ TEST_F (FileOpenerTest, RecordersNest)
 // PATH, which writes down what it got. The hostile name arrives as one
 // argument and nothing in it runs; the stand-in was started directly (its $0
 // is its own path), in a session of its own, with its input and errors on
-// /dev/null and none of this process's other descriptors. The call does not
-// wait for it, and it is not this process's child, so there is nothing left
-// here to reap.
+// /dev/null (also when this process has no stdin) and none of this process's
+// other descriptors. The call does not wait for it, and it is not this
+// process's child, so there is nothing left here to reap.
 TEST_F (FileOpenerTest, StartsXdgOpenDetachedWithoutAShell)
 {
     const auto bin = root.getChildFile ("bin");
@@ -215,9 +215,16 @@ TEST_F (FileOpenerTest, StartsXdgOpenDetachedWithoutAShell)
     ASSERT_GE (leak, 0);
     setenv ("TAVRO_LEAK_FD", juce::String (leak).toRawUTF8(), 1);
 
+    // A host may have closed its stdin: the first descriptor opened then is 0.
+    const int savedInput = dup (STDIN_FILENO);
+    ASSERT_GE (savedInput, 0);
+    close (STDIN_FILENO);
+
     const auto started = juce::Time::getMillisecondCounterHiRes();
     const auto result = platform::openInDefaultProgram (target);
     const auto callMs = juce::Time::getMillisecondCounterHiRes() - started;
+    dup2 (savedInput, STDIN_FILENO);
+    close (savedInput);
     const bool leftAChild = waitpid (-1, nullptr, WNOHANG) != -1 || errno != ECHILD;
     // The stand-in needs a few milliseconds; this only bounds a failure.
     for (int waited = 0; waited < 10000 && !log.existsAsFile(); waited += 10)
