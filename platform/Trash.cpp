@@ -1,10 +1,12 @@
 #include "platform/Trash.h"
 
+#include <cstring>
+
 #if JUCE_LINUX || JUCE_BSD
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,9 +14,36 @@
 
 namespace platform
 {
+juce::String TrashResult::getErrorMessage() const
+{
+    juce::String text;
+    switch (outcome)
+    {
+        case Outcome::moved:
+            return {};
+        case Outcome::missing:
+            text = "There is nothing there to move to the trash.";
+            break;
+        case Outcome::noTrash:
+            text = "The trash folder could not be prepared.";
+            break;
+        case Outcome::otherFileSystem:
+            text = "The item is on another drive than the trash.";
+            break;
+        case Outcome::notMoved:
+            text = "The item could not be moved to the trash.";
+            break;
+    }
+    if (error != 0)
+        text << " (" << std::strerror (error) << ")";
+    return text;
+}
+
 #if JUCE_LINUX || JUCE_BSD
 namespace
 {
+    using Outcome = TrashResult::Outcome;
+
     juce::File trashFolder()
     {
         // The data home is used only when absolute, as the base-directory rules say.
@@ -26,18 +55,24 @@ namespace
         return base.getChildFile ("Trash");
     }
 
-    // The trash and its two folders, private to the user.
-    bool makeFolder (const juce::File& folder)
+    // Makes the folder and whatever is missing above it, private to the user.
+    // 0, or the errno of the failure.
+    int makeFolder (const juce::File& folder)
     {
-        if (folder.isDirectory())
-            return true;
-        if (!makeFolder (folder.getParentDirectory()))
-            return false;
-        return mkdir (folder.getFullPathName().toRawUTF8(), 0700) == 0 || errno == EEXIST;
+        struct stat status;
+        if (stat (folder.getFullPathName().toRawUTF8(), &status) == 0)
+            return S_ISDIR (status.st_mode) ? 0 : ENOTDIR;
+        const auto parent = folder.getParentDirectory();
+        if (parent != folder)
+            if (const int error = makeFolder (parent))
+                return error;
+        if (mkdir (folder.getFullPathName().toRawUTF8(), 0700) == 0 || errno == EEXIST)
+            return 0;
+        return errno;
     }
 
     // The original path as the record wants it: every byte escaped except the
-    // unreserved characters and the slashes.
+    // unreserved characters and the slashes (what GLib's trash writes too).
     juce::String escapePath (const juce::String& path)
     {
         juce::String escaped;
@@ -60,78 +95,142 @@ namespace
         return juce::Time::getCurrentTime().formatted ("%Y-%m-%dT%H:%M:%S");
     }
 
-    // Creates info/NAME.trashinfo for the first NAME, NAME 2, NAME 3 ... that
-    // neither folder holds; creating the record exclusively claims the name
-    // against another program trashing at the same time. Empty when none could
-    // be made.
-    juce::String claimName (const juce::File& files, const juce::File& info, const juce::File& item,
-                            const juce::String& record)
+    constexpr const char* recordExtension = ".trashinfo";
+
+    // The name in files/ for the given attempt: the item's own name, then
+    // "stem 2.ext", "stem 3.ext" ... Shortened where needed so that the record's
+    // name, with its extension, still fits the file system's limit on a name.
+    juce::String trashName (const juce::String& name, bool isFolder, int attempt)
     {
-        const auto stem = item.isDirectory() ? item.getFileName() : item.getFileNameWithoutExtension();
-        const auto extension = item.isDirectory() ? juce::String() : item.getFileExtension();
-        // Gives up after this many taken names rather than loop for ever.
-        constexpr int maxAttempts = 10000;
-        for (int attempt = 1; attempt <= maxAttempts; ++attempt)
+        const int dot = isFolder ? -1 : name.lastIndexOfChar ('.');
+        auto stem = dot > 0 ? name.substring (0, dot) : name;
+        auto suffix =
+            (attempt == 1 ? juce::String() : " " + juce::String (attempt)) + (dot > 0 ? name.substring (dot) : "");
+
+        const auto maxBytes = (size_t)NAME_MAX - std::strlen (recordExtension);
+        // An extension that long is kept as part of what may be shortened.
+        if (suffix.getNumBytesAsUTF8() > maxBytes / 2)
         {
-            const auto name = attempt == 1 ? item.getFileName() : stem + " " + juce::String (attempt) + extension;
-            const auto target = files.getChildFile (name);
-            if (target.exists() || target.isSymbolicLink())
-                continue;
-
-            const auto recordFile = info.getChildFile (name + ".trashinfo");
-            const int fd = open (recordFile.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-            if (fd < 0)
-            {
-                if (errno == EEXIST)
-                    continue;
-                return {};
-            }
-
-            const auto* bytes = record.toRawUTF8();
-            const auto size = record.getNumBytesAsUTF8();
-            const bool written = write (fd, bytes, size) == (ssize_t)size;
-            if (close (fd) != 0 || !written)
-            {
-                recordFile.deleteFile();
-                return {};
-            }
-            return name;
+            stem += suffix;
+            suffix = {};
         }
-        return {};
+        // Whole characters go, so the name stays valid UTF-8.
+        while (stem.isNotEmpty() && stem.getNumBytesAsUTF8() + suffix.getNumBytesAsUTF8() > maxBytes)
+            stem = stem.dropLastCharacters (1);
+        return stem + suffix;
+    }
+
+    // 0, or the errno of the failure; the record is removed again on failure.
+    int writeRecord (const juce::File& recordFile, const juce::String& record)
+    {
+        const auto path = recordFile.getFullPathName();
+        // Made exclusively: this claims the name against another program
+        // trashing at the same time.
+        const int fd = open (path.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return errno;
+
+        int error = 0;
+        const char* bytes = record.toRawUTF8();
+        for (auto left = record.getNumBytesAsUTF8(); left > 0 && error == 0;)
+        {
+            const auto written = write (fd, bytes, left);
+            if (written < 0 && errno != EINTR)
+                error = errno;
+            else if (written > 0)
+            {
+                bytes += written;
+                left -= (size_t)written;
+            }
+        }
+        if (close (fd) != 0 && error == 0)
+            error = errno;
+        if (error != 0)
+            unlink (path.toRawUTF8());
+        return error;
+    }
+
+    // rename() moves a link itself, not what it points at, and never copies:
+    // across file systems it fails. RENAME_NOREPLACE keeps a name that another
+    // program took meanwhile from being overwritten; where the file system
+    // does not know the flag, a plain rename does.
+    int moveWithoutReplacing (const juce::String& from, const juce::String& to)
+    {
+#if JUCE_LINUX && defined(RENAME_NOREPLACE)
+        if (renameat2 (AT_FDCWD, from.toRawUTF8(), AT_FDCWD, to.toRawUTF8(), RENAME_NOREPLACE) == 0)
+            return 0;
+        if (errno != EINVAL && errno != ENOSYS)
+            return errno;
+#endif
+        return std::rename (from.toRawUTF8(), to.toRawUTF8()) == 0 ? 0 : errno;
     }
 } // namespace
 
-bool moveToTrash (const juce::File& item)
+TrashResult moveToTrash (const juce::File& item)
 {
-    // A dangling link is still an item to trash.
-    if (!item.exists() && !item.isSymbolicLink())
-        return false;
+    const auto name = item.getFileName();
+    if (name.isEmpty() || name == "." || name == "..")
+        return {Outcome::notMoved, EINVAL};
+
+    // The folder it lies in with every link resolved, so that the record
+    // names the real place; the item itself is not resolved, it may be a link.
+    char* parent = realpath (item.getParentDirectory().getFullPathName().toRawUTF8(), nullptr);
+    if (parent == nullptr)
+        return {errno == ENOENT || errno == ENOTDIR ? Outcome::missing : Outcome::notMoved, errno};
+    const auto parentPath = juce::String::fromUTF8 (parent);
+    std::free (parent);
+    const auto originalPath = (parentPath == "/" ? parentPath : parentPath + "/") + name;
+
+    struct stat status;
+    if (lstat (originalPath.toRawUTF8(), &status) != 0)
+        return {errno == ENOENT ? Outcome::missing : Outcome::notMoved, errno};
+    const bool isFolder = S_ISDIR (status.st_mode);
 
     const auto trash = trashFolder();
     const auto files = trash.getChildFile ("files");
     const auto info = trash.getChildFile ("info");
-    if (!makeFolder (files) || !makeFolder (info))
-        return false;
+    for (auto& folder : {files, info})
+        if (const int error = makeFolder (folder))
+            return {Outcome::noTrash, error};
 
-    const auto record =
-        "[Trash Info]\nPath=" + escapePath (item.getFullPathName()) + "\nDeletionDate=" + deletionDate() + "\n";
-    const auto name = claimName (files, info, item, record);
-    if (name.isEmpty())
-        return false;
+    const auto record = "[Trash Info]\nPath=" + escapePath (originalPath) + "\nDeletionDate=" + deletionDate() + "\n";
 
-    // rename() moves a link itself, not what it points at, and never copies:
-    // across file systems it fails, and the record goes again.
-    if (std::rename (item.getFullPathName().toRawUTF8(), files.getChildFile (name).getFullPathName().toRawUTF8()) != 0)
+    // Gives up after this many taken names rather than loop for ever.
+    constexpr int maxAttempts = 10000;
+    for (int attempt = 1; attempt <= maxAttempts; ++attempt)
     {
-        info.getChildFile (name + ".trashinfo").deleteFile();
-        return false;
+        const auto candidate = trashName (name, isFolder, attempt);
+        const auto target = files.getChildFile (candidate);
+        struct stat existing;
+        if (lstat (target.getFullPathName().toRawUTF8(), &existing) == 0)
+            continue;
+
+        const auto recordFile = info.getChildFile (candidate + recordExtension);
+        if (const int error = writeRecord (recordFile, record))
+        {
+            if (error == EEXIST)
+                continue;
+            return {Outcome::noTrash, error};
+        }
+
+        const int error = moveWithoutReplacing (originalPath, target.getFullPathName());
+        if (error == 0)
+            return {Outcome::moved, 0};
+        unlink (recordFile.getFullPathName().toRawUTF8());
+        if (error == EEXIST)
+            continue;
+        if (error == ENOENT)
+            return {Outcome::missing, error};
+        return {error == EXDEV ? Outcome::otherFileSystem : Outcome::notMoved, error};
     }
-    return true;
+    return {Outcome::noTrash, EEXIST};
 }
 #else
-bool moveToTrash (const juce::File& item)
+TrashResult moveToTrash (const juce::File& item)
 {
-    return item.moveToTrash();
+    if (!item.exists())
+        return {TrashResult::Outcome::missing, 0};
+    return {item.moveToTrash() ? TrashResult::Outcome::moved : TrashResult::Outcome::notMoved, 0};
 }
 #endif
 } // namespace platform
