@@ -5,8 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The inline panels' rectangles are fractions of the panel's size; each
-// product is truncated. In double precision: 0.7f x 120 falls just short of
-// 84 and would truncate to 83.
+// product is truncated toward zero.
 struct InlinePanelLayout
 {
     static juce::Rectangle<int> place (const juce::Rectangle<double>& fraction, int width, int height)

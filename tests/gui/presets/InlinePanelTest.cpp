@@ -48,8 +48,8 @@ TEST (InlinePanels, StartHiddenWithTheirChildrenInOrder)
     EXPECT_EQ (&saveAs.cancelButton.getLookAndFeel(), &saveAs.cancelLAF);
 }
 
-// At 800 x 120; 0.7 x 120 must come out as 84, which single precision misses.
-TEST (InlinePanels, LayoutsAt800By120)
+// At 800 x 120, and at an odd size where the truncations show.
+TEST (InlinePanels, LayoutsAt800By120AndAnOddSize)
 {
     SaveAsInlinePanel saveAs;
     saveAs.setSize (800, 120);
@@ -74,6 +74,15 @@ TEST (InlinePanels, LayoutsAt800By120)
     EXPECT_TRUE (warning.cancelButton.isVisible());
     EXPECT_EQ (warning.cancelButton.getBounds(), R (240, 84, 160, 30));
     EXPECT_EQ (warning.confirmButton.getBounds(), R (400, 84, 160, 30));
+
+    // Each product truncated on its own: 0.3 x 333 = 99.9, 0.7 x 77 = 53.9.
+    saveAs.setSize (333, 77);
+    EXPECT_EQ (saveAs.nameEditor.getBounds(), R (66, 15, 199, 15));
+    EXPECT_EQ (saveAs.cancelButton.getBounds(), R (99, 53, 66, 19));
+    EXPECT_EQ (saveAs.saveButton.getBounds(), R (166, 53, 66, 19));
+    warning.setSize (333, 77);
+    warning.setInfoOnly (true);
+    EXPECT_EQ (warning.confirmButton.getBounds(), R (133, 53, 66, 19));
 }
 
 TEST (InlinePanels, ResizingRescalesTypedText)
