@@ -63,7 +63,9 @@ public:
 
     void mouseUp (const juce::MouseEvent& e) override
     {
-        if (e.mouseWasClicked() && hitTest (e.x, e.y))
+        // Like a button: released over the star, however long it was held
+        // (the framework counts a press past 300 ms as a drag).
+        if (hitTest (e.x, e.y))
             model.toggleFavourite (row);
     }
 
