@@ -3,6 +3,8 @@
 #include "gui/presets/PresetDrop.h"
 #include "support/gui/FakeInputState.h"
 
+#include <sys/stat.h>
+
 namespace
 {
 struct Alert
@@ -258,13 +260,16 @@ TEST_F (DragAndDrop, ImportsCheckEveryDroppedFile)
     ASSERT_TRUE (fresh.createSymbolicLink (link, true));
     const auto folderLike = outside.getChildFile ("Folder.TVRPreset");
     ASSERT_TRUE (folderLike.createDirectory().wasOk());
+    // A pipe posing as a preset: copying it would wait for a writer for ever.
+    const auto pipe = outside.getChildFile ("Pipe.TVRPreset");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
     const auto deflt = write ("Default.TVRPreset", "d");
     const auto text = write ("notes.txt", "t");
     const auto existing = makeFile ("Pads/Pad.TVRPreset", "old pad");
     auto host = makeTree();
     auto* pads = host->itemFor (inRoot ("Pads"));
 
-    for (const auto& refused : {big, link, folderLike, deflt, text})
+    for (const auto& refused : {big, link, folderLike, pipe, deflt, text})
     {
         EXPECT_FALSE (pads->isInterestedInFileDrag (juce::StringArray (refused.getFullPathName())))
             << refused.getFileName();
@@ -275,9 +280,9 @@ TEST_F (DragAndDrop, ImportsCheckEveryDroppedFile)
     EXPECT_TRUE (pads->isInterestedInFileDrag (juce::StringArray (fresh.getFullPathName())));
     EXPECT_FALSE (host->favourites->isInterestedInFileDrag (juce::StringArray (fresh.getFullPathName())));
 
-    pads->filesDropped (juce::StringArray (clash.getFullPathName(), fresh.getFullPathName(), big.getFullPathName(),
-                                           link.getFullPathName()),
-                        0);
+    juce::StringArray dropped{clash.getFullPathName(), fresh.getFullPathName(), big.getFullPathName(),
+                              link.getFullPathName(), pipe.getFullPathName()};
+    pads->filesDropped (dropped, 0);
     EXPECT_EQ (existing.loadFileAsString(), "old pad");
     EXPECT_EQ (clash.loadFileAsString(), "new pad");
     EXPECT_EQ (inRoot ("Pads/Fresh.TVRPreset").loadFileAsString(), "fresh");
@@ -286,7 +291,8 @@ TEST_F (DragAndDrop, ImportsCheckEveryDroppedFile)
     ASSERT_EQ (shown.size(), 1u);
     EXPECT_EQ (shown[0].title, "Import Preset");
     EXPECT_EQ (shown[0].message.upToFirstOccurrenceOf ("\n", false, false), "Some files could not be copied.");
-    for (const auto* name : {"Pad.TVRPreset", "Big.TVRPreset", "Linked.TVRPreset"})
+    EXPECT_FALSE (inRoot ("Pads/Pipe.TVRPreset").exists());
+    for (const auto* name : {"Pad.TVRPreset", "Big.TVRPreset", "Linked.TVRPreset", "Pipe.TVRPreset"})
         EXPECT_TRUE (shown[0].message.contains (name)) << name;
     EXPECT_FALSE (shown[0].message.contains ("Fresh"));
     EXPECT_EQ (host->selections.getLast(), inRoot ("Pads"));
