@@ -3,6 +3,8 @@
 #include "gui/presets/FavoritesTreeItem.h"
 #include "gui/presets/MTreeView.h"
 #include "gui/presets/NaturalCompare.h"
+#include "gui/presets/PresetAlerts.h"
+#include "gui/presets/PresetDrop.h"
 #include "gui/presets/PresetStore.h"
 
 namespace
@@ -284,4 +286,106 @@ void MTreeViewItem::refreshTreeAsync (const juce::File& pathToSelect)
             if (owner != nullptr)
                 owner->resized();
         });
+}
+
+//==============================================================================
+namespace
+{
+juce::Array<juce::File> filesFromNames (const juce::StringArray& names)
+{
+    juce::Array<juce::File> files;
+    for (const auto& name : names)
+        files.add (juce::File::isAbsolutePath (name) ? juce::File (name) : juce::File());
+    return files;
+}
+
+void report (const PresetDrop::Outcome& outcome)
+{
+    if (outcome.title.isNotEmpty())
+        PresetAlerts::show (outcome.title, outcome.message);
+}
+} // namespace
+
+juce::var MTreeViewItem::makeFolderDragDescription (const juce::File& folder)
+{
+    return PresetDrop::makeFolderDragDescription (folder);
+}
+
+bool MTreeViewItem::parseFolderDrag (const juce::var& description, juce::File& folder)
+{
+    return PresetDrop::parseFolderDrag (description, folder);
+}
+
+bool MTreeViewItem::parseFilesDrag (const juce::var& description, juce::Array<juce::File>& files)
+{
+    return PresetDrop::parseFilesDrag (description, files);
+}
+
+juce::var MTreeViewItem::getDragSourceDescription()
+{
+    // The invisible root has no path, and the favourites entry no folder.
+    return path != juce::File() && path.isDirectory() ? makeFolderDragDescription (path) : juce::var();
+}
+
+bool MTreeViewItem::isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails& details)
+{
+    const PresetStore store;
+    juce::File folder;
+    if (parseFolderDrag (details.description, folder))
+        return PresetDrop::acceptsFolder (store, path, folder);
+    juce::Array<juce::File> files;
+    if (parseFilesDrag (details.description, files))
+        return PresetDrop::acceptsPresets (store, path, files, false);
+    return false;
+}
+
+void MTreeViewItem::itemDropped (const juce::DragAndDropTarget::SourceDetails& details, int)
+{
+    // The insert index is not used: the tree orders folders by name.
+    const PresetStore store;
+    const bool copy = PresetDrop::isCopy();
+    const auto target = path;
+    const auto callback = onFolderSelected;
+
+    juce::File folder;
+    juce::Array<juce::File> files;
+    if (parseFolderDrag (details.description, folder))
+    {
+        const auto outcome = PresetDrop::dropFolder (store, target, folder, copy);
+        if (outcome.changed)
+        {
+            refreshTreeAsync (target);
+            if (callback)
+                callback (target);
+        }
+        report (outcome);
+    }
+    else if (parseFilesDrag (details.description, files))
+    {
+        const auto outcome = PresetDrop::dropPresets (store, target, files, copy);
+        refreshTreeAsync (target);
+        if (callback)
+            callback (target);
+        report (outcome);
+    }
+}
+
+bool MTreeViewItem::isInterestedInFileDrag (const juce::StringArray& names)
+{
+    return PresetDrop::acceptsPresets (PresetStore(), path, filesFromNames (names), true);
+}
+
+void MTreeViewItem::filesDropped (const juce::StringArray& names, int)
+{
+    const PresetStore store;
+    if (path == juce::File() || !path.isDirectory())
+        return;
+    const auto target = path;
+    const auto callback = onFolderSelected;
+    const auto outcome = PresetDrop::importFiles (store, target, filesFromNames (names));
+    // This item stays: the refresh rebuilds only what is below it.
+    refreshKeepingOpenness (target);
+    if (callback)
+        callback (target);
+    report (outcome);
 }

@@ -65,6 +65,19 @@ public:
     // An item added before its parent was in a tree scans when it gets one.
     void ownerViewChanged (juce::TreeView* newOwner) override;
 
+    // Drag and drop: a folder row drags as a "dir" description; presets and
+    // folders dropped on an item move there (copy with Shift), preset files
+    // from the file manager are copied in. PresetDrop does the file work.
+    juce::var getDragSourceDescription() override;
+    bool isInterestedInDragSource (const juce::DragAndDropTarget::SourceDetails&) override;
+    void itemDropped (const juce::DragAndDropTarget::SourceDetails&, int insertIndex) override;
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int insertIndex) override;
+
+    static juce::var makeFolderDragDescription (const juce::File& folder);
+    static bool parseFolderDrag (const juce::var& description, juce::File& folder);
+    static bool parseFilesDrag (const juce::var& description, juce::Array<juce::File>& files);
+
     // The folder's name as its row shows it.
     juce::String getDisplayName() const;
 

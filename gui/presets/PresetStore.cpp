@@ -184,6 +184,15 @@ bool PresetStore::isPresetFile (const juce::File& file)
     return file.getFileName().endsWithIgnoreCase (Consts::presetExtension);
 }
 
+bool PresetStore::isRegularFile (const juce::File& file)
+{
+    if (file == juce::File())
+        return false;
+    std::error_code error;
+    const auto status = fs::symlink_status (toPath (file), error);
+    return !error && fs::is_regular_file (status);
+}
+
 bool PresetStore::isProtectedPreset (const juce::File& file)
 {
     return isPresetFile (file) && baseName (file.getFullPathName()).equalsIgnoreCase (defaultPresetName);
@@ -323,6 +332,19 @@ juce::Result PresetStore::readPresetFile (const juce::File& file, juce::MemoryBl
     if (error || !fs::is_regular_file (status))
         return juce::Result::fail ("The preset file could not be found.");
 
+    return readCapped (file, destination);
+}
+
+juce::Result PresetStore::readForeignFile (const juce::File& file, juce::MemoryBlock& destination)
+{
+    destination.reset();
+    if (!isRegularFile (file))
+        return juce::Result::fail ("It is not a regular file.");
+    return readCapped (file, destination);
+}
+
+juce::Result PresetStore::readCapped (const juce::File& file, juce::MemoryBlock& destination)
+{
     juce::FileInputStream in (file);
     if (!in.openedOk())
         return juce::Result::fail ("The preset file could not be opened.");

@@ -59,6 +59,10 @@ public:
 
     static bool isPresetFile (const juce::File& file);
 
+    // The path itself is a regular file: not a link (whatever it points at),
+    // a folder, a device or a pipe.
+    static bool isRegularFile (const juce::File& file);
+
     // "Default" in any letter case and any folder: never renamed or deleted.
     static bool isProtectedPreset (const juce::File& file);
 
@@ -115,12 +119,20 @@ public:
     // result says why.
     juce::Result readPresetFile (const juce::File& file, juce::MemoryBlock& destination) const;
 
+    // A file from anywhere (one dropped from the file manager): read whole
+    // when the path is a regular file, not a link, of at most
+    // maximumPresetSize bytes; otherwise the destination is emptied.
+    static juce::Result readForeignFile (const juce::File& file, juce::MemoryBlock& destination);
+
     // A preset or folder to the user's trash; when that fails, deleted
     // outright (a folder with its content, links not followed). Refuses the
     // root, anything outside it and the protected presets.
     juce::Result deleteItem (const juce::File& item) const;
 
 private:
+    // The opened file to the end, refusing it once it passes the cap.
+    static juce::Result readCapped (const juce::File& file, juce::MemoryBlock& destination);
+
     // The item joined to folder as one path component, without getChildFile's
     // readings of "~" and "..".
     static juce::File childOf (const juce::File& folder, const juce::String& name);
