@@ -87,7 +87,8 @@ protected:
 
     // Layout: places the control and sizes its look-and-feel. A flip switch
     // (styles 9 to 12) is dragged horizontally only, across its whole range
-    // by a drag as long as it is wide.
+    // by a drag as long as it is wide (a panel that wants another distance
+    // sets it after this call).
     void placeSlider (const PanelLayout::SliderPlace& place, juce::Slider& slider, LAFs::SliderLAF& look);
     void placeButton (PanelLayout::CanvasRect rect, juce::Button& button, LAFs::ButtonLAF& look);
 

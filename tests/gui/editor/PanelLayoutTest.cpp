@@ -212,3 +212,29 @@ TEST_F (PanelTest, TheFirstLfoPlacesItsMonoKeyWithoutShowingIt)
     EXPECT_EQ (lfo2->monoButton.getParentComponent(), lfo2.get());
     EXPECT_TRUE (lfo2->monoButton.isVisible());
 }
+
+// The trimmers draw their square picture 51 canvas units wide, a quarter of
+// that in from the slider's left edge, at its top, at any panel size.
+TEST_F (PanelTest, TrimmersDrawASquarePictureOfTheirOwnWidth)
+{
+    auto vco1 = makeVco1 (processor);
+    auto vcf1 = makeVcf1 (processor);
+    auto noise = makeNoise (processor);
+    const std::pair<ModulePanel*, LAFs::SliderLAF*> trimmers[] = {
+        {vco1.get(), &vco1->widthLAF}, {vco1.get(), &vco1->fmAmountLAF},     {vcf1.get(), &vcf1->keyboardLAF},
+        {vcf1.get(), &vcf1->envLAF},   {noise.get(), &noise->lowPassResLAF}, {noise.get(), &noise->highPassResLAF},
+    };
+    for (const auto& size : editorSizes)
+        for (const auto& [panel, look] : trimmers)
+        {
+            SCOPED_TRACE (std::to_string (size.width) + " x " + std::to_string (size.height));
+            layOutForEditor (*panel, size.width, size.height);
+            panel->createComponentSnapshot (panel->getLocalBounds()); // draws, so the looks bind
+            const auto width = 51.0f * (float)panel->getWidth() / 618.0f;
+            const auto area = look->getPictureArea();
+            EXPECT_NEAR (area.getWidth(), width, 1e-3f);
+            EXPECT_NEAR (area.getHeight(), width, 1e-3f);
+            EXPECT_NEAR (area.getX(), 0.25f * width, 1e-3f);
+            EXPECT_EQ (area.getY(), 0.0f);
+        }
+}
