@@ -5,6 +5,7 @@
 #include "processor/Consts.h"
 #include "support/gui/FakeInputState.h"
 #include "support/gui/MessagePump.h"
+#include "support/gui/RepaintCounter.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -316,3 +316,16 @@ TEST_F (MatrixTest, APressOutsideAnOpenListClosesIt)
     EXPECT_TRUE (targets().isPopupVisible());
     input.modifiers = juce::ModifierKeys();
 }
+
+// Its timer only watches for presses outside the lists: a panel left alone
+// asks for no painting.
+TEST_F (MatrixTest, AnIdlePanelCostsNoRepaintOverASecond)
+{
+    processor.setModConnection ("LFO1", "VCO1 Tune", true);
+    panel->refreshFromProcessor();
+    auto& repaints = RepaintCounter::installOn (*panel);
+    MessagePump::runFor (1000);
+    EXPECT_EQ (repaints.count(), 0);
+    panel->refreshFromProcessor();
+    EXPECT_GT (repaints.count(), 0) << "the counter sees the panel's repaints";
+}
