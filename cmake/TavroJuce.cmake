@@ -100,6 +100,12 @@ endif()
 # libraries it builds on.
 function(tavro_add_library name dir)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
+    # A subfolder with a CMakeLists.txt of its own builds a target of its own.
+    file(GLOB_RECURSE own_lists CONFIGURE_DEPENDS "${dir}/*/CMakeLists.txt")
+    foreach(list_file IN LISTS own_lists)
+        get_filename_component(own_dir "${list_file}" DIRECTORY)
+        list(FILTER sources EXCLUDE REGEX "^${own_dir}/")
+    endforeach()
     if(NOT sources)
         # A subsystem that has no code yet still has a target to link.
         add_library(${name} INTERFACE)

@@ -27,7 +27,7 @@ juce_add_plugin(Tavro
 # into JUCE would find nothing left to pull.
 target_sources(Tavro PRIVATE processor/PluginEntry.cpp)
 foreach(lib tavro_platform tavro_dsp tavro_engine tavro_processor
-            tavro_gui_widgets tavro_gui_presets tavro_gui_editor)
+            tavro_gui_widgets tavro_gui_presets tavro_gui_displays tavro_gui_matrix tavro_gui_editor)
     get_target_property(type ${lib} TYPE)
     if(NOT type STREQUAL "INTERFACE_LIBRARY")
         get_target_property(sources ${lib} SOURCES)
