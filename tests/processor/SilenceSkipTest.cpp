@@ -26,7 +26,6 @@ struct Phrase
     // host's automation would, before the block runs.
     std::function<void (int block, PluginProcessor&, juce::MidiBuffer&)> play;
     int blocks;
-    int channels;
 };
 
 // Block now's part of a note that starts at a sample of block at and is
@@ -62,14 +61,14 @@ const std::vector<Phrase>& phrases()
 {
     static const std::vector<Phrase> table{
         {"LfosNoiseAndEveryRoute", [] (PluginProcessor& p) { makeEveryRouteSound (p); },
-         [] (int b, PluginProcessor&, juce::MidiBuffer& m) { threeNotes (b, m); }, threeNotesBlocks, 2},
-        {"LongReleaseIntoThePlate",
+         [] (int b, PluginProcessor&, juce::MidiBuffer& m) { threeNotes (b, m); }, threeNotesBlocks},
+        {"LongRelease",
          [] (PluginProcessor& p)
          {
              audible (p);
              setParameter (p, idOf (P::eg1Release), 900.0f); // ms
          },
-         [] (int b, PluginProcessor&, juce::MidiBuffer& m) { threeNotes (b, m); }, threeNotesBlocks, 2},
+         [] (int b, PluginProcessor&, juce::MidiBuffer& m) { threeNotes (b, m); }, threeNotesBlocks},
         {"GlideAcrossTheSilence",
          [] (PluginProcessor& p)
          {
@@ -77,7 +76,7 @@ const std::vector<Phrase>& phrases()
              setParameter (p, idOf (P::glideType), 2.0f);
              setParameter (p, idOf (P::glideTime), 400.0f);
          },
-         [] (int b, PluginProcessor&, juce::MidiBuffer& m) { threeNotes (b, m, 48, 72, 55); }, threeNotesBlocks, 2},
+         [] (int b, PluginProcessor&, juce::MidiBuffer& m) { threeNotes (b, m, 48, 72, 55); }, threeNotesBlocks},
         {"AutomationDuringTheSilence", [] (PluginProcessor& p) { makeEveryRouteSound (p); },
          [] (int b, PluginProcessor& p, juce::MidiBuffer& m)
          {
@@ -96,7 +95,19 @@ const std::vector<Phrase>& phrases()
                  setParameter (p, idOf (P::plate), 60.0f);
              }
          },
-         threeNotesBlocks, 2},
+         threeNotesBlocks},
+        {"PolyChords",
+         [] (PluginProcessor& p)
+         {
+             audible (p);
+             setParameter (p, idOf (P::playingMode), 1.0f);
+         },
+         [] (int b, PluginProcessor&, juce::MidiBuffer& m)
+         {
+             threeNotes (b, m);
+             threeNotes (b, m, 64, 71, 67);
+         },
+         threeNotesBlocks},
         {"Arpeggiator",
          [] (PluginProcessor& p)
          {
@@ -108,7 +119,7 @@ const std::vector<Phrase>& phrases()
              threeNotes (b, m);
              note (m, b, 0, 20, 64);
          },
-         threeNotesBlocks, 2},
+         threeNotesBlocks},
     };
     return table;
 }
@@ -135,7 +146,7 @@ Render render (const Phrase& phrase, int factor, bool skipping)
     EXPECT_EQ (p->getProcessingFactor(), factor);
 
     Render out;
-    juce::AudioBuffer<double> buffer (phrase.channels, blockSize);
+    juce::AudioBuffer<double> buffer (2, blockSize);
     juce::MidiBuffer midi;
     for (int b = 0; b < phrase.blocks; ++b)
     {
@@ -143,7 +154,7 @@ Render render (const Phrase& phrase, int factor, bool skipping)
         phrase.play (b, *p, midi);
         buffer.clear();
         p->processBlock (buffer, midi);
-        for (int ch = 0; ch < phrase.channels; ++ch)
+        for (int ch = 0; ch < 2; ++ch)
             out.samples.insert (out.samples.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + blockSize);
     }
     out.skipped = p->getSilentBlocksSkipped();
@@ -176,7 +187,7 @@ TEST_F (SilenceSkipTest, PhrasesWithSilentGapsMatchTheWholeChainBitForBit)
             // notes after them sound.
             EXPECT_GT (skipped.skipped, blocksPerSecond);
             EXPECT_EQ (reference.skipped, 0);
-            EXPECT_GT (peakAfter (reference.samples, (size_t)lastNote * blockSize * (size_t)phrase.channels), 1.0e-3);
+            EXPECT_GT (peakAfter (reference.samples, (size_t)lastNote * blockSize * 2), 1.0e-3);
 
             ASSERT_EQ (skipped.samples.size(), reference.samples.size());
             const auto mismatch =
