@@ -142,6 +142,11 @@ void DSPUnit::processEffect (juce::AudioBuffer<double>& buffer) noexcept
         effect->process (buffer);
 }
 
+bool DSPUnit::passEffectSilence (int numChannels, int numSamples) noexcept
+{
+    return effect != nullptr && effect->passSilence (numChannels, numSamples);
+}
+
 void DSPUnit::setEffectAmount (float amount) noexcept
 {
     if (effect != nullptr)

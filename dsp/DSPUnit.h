@@ -69,6 +69,8 @@ public:
 
     // Output-effect mode.
     void processEffect (juce::AudioBuffer<double>& buffer) noexcept;
+    // See EffectSection::passSilence; false without an effect.
+    bool passEffectSilence (int numChannels, int numSamples) noexcept;
     void setEffectAmount (float amount) noexcept;
     // Allocates up front what preparations up to this rate (Hz) need, so that a
     // later oversampling change only re-initialises.
