@@ -1,6 +1,7 @@
 #include "engine/voice/VoiceFilter.h"
 
 #include "dsp/core/Smoothing.h"
+#include "dsp/filters/SVFilterLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -332,6 +333,14 @@ void VoiceFilter::sumAudio() noexcept
 
 void VoiceFilter::render()
 {
+    beginRender (nullptr);
+    finishRender (nullptr);
+}
+
+void VoiceFilter::beginRender (SVFilterLanes* lanes)
+{
+    lane = -1;
+    filtering = false;
     const int n = chunkSize;
     if (!began)
     {
@@ -397,7 +406,6 @@ void VoiceFilter::render()
         return lastExponential;
     };
 
-    std::array<double, maxChunkSize> samples;
     std::array<float, maxChunkSize> cutoffTargets, resonanceTargets;
     double firstCutoff = 0.0;
     float previousCutoffMod = 0.0f, previousResonanceMod = 0.0f;
@@ -434,9 +442,32 @@ void VoiceFilter::render()
         samples[static_cast<size_t> (i)] = audio[static_cast<size_t> (i)];
     }
 
+    // The unit takes one cutoff for the whole chunk; publish that one for
+    // every sample, so a follower never reads a stale value.
+    if (!cutoffAudioRate && !externalCutoff)
+        std::fill (cutoffs.begin() + 1, cutoffs.begin() + n, firstCutoff);
+
     // Sample 0's targets are set already; a chunk-constant cutoff needs no more.
-    unit.processFilterChunk (samples.data(), n, cutoffAudioRate ? cutoffTargets.data() : nullptr,
-                             cutoffAudioRate ? resonanceTargets.data() : nullptr);
+    const float* movingCutoffs = cutoffAudioRate ? cutoffTargets.data() : nullptr;
+    const float* movingResonances = cutoffAudioRate ? resonanceTargets.data() : nullptr;
+    if (lanes != nullptr && unit.filterRunsInLanes())
+        lane = lanes->takeLane();
+    if (lane >= 0)
+        unit.beginFilterLanes (*lanes, lane, samples.data(), n, movingCutoffs, movingResonances);
+    else
+        unit.processFilterChunk (samples.data(), n, movingCutoffs, movingResonances);
+    filtering = true;
+}
+
+void VoiceFilter::finishRender (const SVFilterLanes* lanes)
+{
+    if (!filtering)
+        return;
+    filtering = false;
+    const int n = chunkSize;
+    if (lane >= 0 && lanes != nullptr)
+        unit.endFilterLanes (*lanes, lane, samples.data(), n);
+    lane = -1;
 
     auto applyGain = [&] (int i)
     {
@@ -455,9 +486,4 @@ void VoiceFilter::render()
     }
     for (; i < n; ++i)
         applyGain (i);
-
-    // The unit took one cutoff for the whole chunk; publish that one for
-    // every sample, so a follower never reads a stale value.
-    if (!cutoffAudioRate && !externalCutoff)
-        std::fill (cutoffs.begin() + 1, cutoffs.begin() + n, firstCutoff);
 }
