@@ -171,14 +171,21 @@ void FilterBlock::beginLanes (SVFilterLanes& lanes, int lane, const double* samp
     // one the setter ignores, changes nothing); 0 without targets.
     auto lastChange = [] (const float* targets, int count, float set)
     {
+        if (targets == nullptr)
+            return 0;
+        // Usually one value throughout (a held envelope): only sample 0 can move.
+        bool uniform = true;
+        for (int i = 1; i < count; ++i)
+            uniform &= targets[i] == targets[0];
+        if (uniform)
+            return 0;
         int last = 0;
-        if (targets != nullptr)
-            for (int i = 0; i < count; ++i)
-                if (std::isfinite (targets[i]) && targets[i] != set)
-                {
-                    set = targets[i];
-                    last = i;
-                }
+        for (int i = 0; i < count; ++i)
+            if (std::isfinite (targets[i]) && targets[i] != set)
+            {
+                set = targets[i];
+                last = i;
+            }
         return last;
     };
     const int lastMove =
