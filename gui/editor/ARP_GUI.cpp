@@ -58,10 +58,11 @@ void ARP_GUI::buttonClicked (juce::Button* button)
     if (const auto* zone = markOf (button, modeButtons, Layout::modeZones))
         setFromMark (modeSwitch, *zone);
     else if (button == &syncButton)
-        // Too early to refresh here: the key's attachment writes the
-        // parameter only after this returns (the framework calls the newest
-        // listener first). The parameter's own listener does it; this covers
-        // a key without a parameter.
+        // Too early to refresh here: a click reaches the panel before the
+        // key's attachment has written the parameter (the framework calls
+        // the newest listener first), so this waits a message too, as the
+        // parameter's own listener does. The attachment also "clicks" the key
+        // on every change of the parameter; the two requests make one refresh.
         triggerAsyncUpdate();
 }
 
