@@ -6,7 +6,9 @@
 #include "processor/PluginProcessor.h"
 
 #include <BinaryData.h>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -111,11 +113,64 @@ juce::Image VersionWindowGui::makeBlurredSnapshot (juce::Component& editor)
 
     const double pixels = (double)area.getWidth() * (double)area.getHeight();
     const float scale = pixels > maxBlurPixels ? (float)std::sqrt (maxBlurPixels / pixels) : 1.0f;
-    const auto snapshot = editor.createComponentSnapshot (area, true, scale);
+    return blur (editor.createComponentSnapshot (area, true, scale));
+}
 
-    auto blurred = snapshot.createCopy();
-    juce::ImageConvolutionKernel kernel (blurKernelSize);
-    kernel.createGaussianBlur (blurRadius);
-    kernel.applyToImage (blurred, snapshot, blurred.getBounds());
+juce::Image VersionWindowGui::blur (const juce::Image& source)
+{
+    auto blurred = source.convertedToFormat (juce::Image::ARGB);
+    blurred.duplicateIfShared(); // never the caller's pixels
+    const int w = blurred.getWidth();
+    const int h = blurred.getHeight();
+    if (w == 0 || h == 0)
+        return blurred;
+
+    // The 2-D kernel is the product of two of these.
+    constexpr int centre = blurKernelSize / 2;
+    std::array<float, blurKernelSize> taps{};
+    float sum = 0.0f;
+    for (int i = 0; i < blurKernelSize; ++i)
+        sum += taps[(size_t)i] =
+            (float)std::exp (-(double)((i - centre) * (i - centre)) / (2.0 * blurRadius * blurRadius));
+    for (auto& t : taps)
+        t /= sum;
+
+    constexpr int channels = 4;
+    std::vector<float> rows ((size_t)(w * h * channels)); // after the horizontal pass
+    {
+        const juce::Image::BitmapData in (blurred, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < h; ++y)
+        {
+            float* out = rows.data() + (size_t)(y * w * channels);
+            for (int x = 0; x < w; ++x, out += channels)
+                for (int k = 0; k < blurKernelSize; ++k)
+                {
+                    const int sx = x + k - centre;
+                    if (sx < 0 || sx >= w)
+                        continue;
+                    const juce::uint8* p = in.getPixelPointer (sx, y);
+                    for (int c = 0; c < channels; ++c)
+                        out[c] += taps[(size_t)k] * (float)p[c];
+                }
+        }
+    }
+    const juce::Image::BitmapData out (blurred, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            std::array<float, channels> acc{};
+            for (int k = 0; k < blurKernelSize; ++k)
+            {
+                const int sy = y + k - centre;
+                if (sy < 0 || sy >= h)
+                    continue;
+                const float* p = rows.data() + (size_t)((sy * w + x) * channels);
+                for (int c = 0; c < channels; ++c)
+                    acc[(size_t)c] += taps[(size_t)k] * p[c];
+            }
+            juce::uint8* d = out.getPixelPointer (x, y);
+            for (int c = 0; c < channels; ++c)
+                d[c] = (juce::uint8)juce::jmin (0xff, juce::roundToInt (acc[(size_t)c]));
+        }
     return blurred;
 }

@@ -30,7 +30,7 @@ public:
     // design size): a larger editor is snapshotted at a smaller scale, and the
     // stretched drawing smooths the rest.
     static constexpr int maxBlurPixels = 1033 * 654;
-    // The framework's 7 x 7 Gaussian of radius 3, at the design size.
+    // A 7 x 7 Gaussian of radius 3, as the framework makes it.
     static constexpr int blurKernelSize = 7;
     static constexpr float blurRadius = 3.0f;
 
@@ -62,6 +62,10 @@ public:
     // A blurred picture of the editor as it looks now, at most maxBlurPixels
     // large; the editor draws it stretched over its picture rectangle.
     static juce::Image makeBlurredSnapshot (juce::Component& editor);
+    // The framework's 7 x 7 Gaussian convolution (taps outside the picture
+    // left out, as it does), done as two passes of 7 taps: the same picture
+    // within one step per channel, in a fraction of the time.
+    static juce::Image blur (const juce::Image& source);
 
     MakerLink makerLink;
     const juce::String version{"1.0.8"};

@@ -182,3 +182,38 @@ TEST_F (AboutBoxTest, BlurOfALargeEditorWorksOnABoundedPicture)
         EXPECT_LT (justLeft, justRight) << c.w;
     }
 }
+
+TEST_F (AboutBoxTest, BlurMatchesTheFrameworksGaussianKernel)
+{
+    // Translucent noise with sharp edges, corners included, so that the taps
+    // that fall outside the picture matter.
+    juce::Image source (juce::Image::ARGB, 61, 37, true);
+    juce::Random random (31);
+    for (int y = 0; y < source.getHeight(); ++y)
+        for (int x = 0; x < source.getWidth(); ++x)
+            source.setPixelAt (x, y, juce::Colour ((juce::uint32)random.nextInt()));
+    const auto untouched = source.createCopy();
+
+    auto expected = source.createCopy();
+    juce::ImageConvolutionKernel kernel (VersionWindowGui::blurKernelSize);
+    kernel.createGaussianBlur (VersionWindowGui::blurRadius);
+    kernel.applyToImage (expected, source, expected.getBounds());
+
+    const auto blurred = VersionWindowGui::blur (source);
+    ASSERT_EQ (blurred.getBounds(), source.getBounds());
+    const juce::Image::BitmapData a (blurred, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData b (expected, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData s (source, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData u (untouched, juce::Image::BitmapData::readOnly);
+    int worst = 0, changed = 0;
+    for (int y = 0; y < source.getHeight(); ++y)
+        for (int x = 0; x < source.getWidth(); ++x)
+            for (int c = 0; c < 4; ++c)
+            {
+                worst =
+                    juce::jmax (worst, std::abs ((int)a.getPixelPointer (x, y)[c] - (int)b.getPixelPointer (x, y)[c]));
+                changed += s.getPixelPointer (x, y)[c] != u.getPixelPointer (x, y)[c] ? 1 : 0;
+            }
+    EXPECT_LE (worst, 1);
+    EXPECT_EQ (changed, 0) << "the source must stay as it was";
+}
