@@ -4,6 +4,7 @@
 #include "support/gui/ComponentImage.h"
 #include "support/gui/MessagePump.h"
 
+#include <BinaryData.h>
 #include <gtest/gtest.h>
 
 namespace
@@ -216,4 +217,76 @@ TEST_F (AboutBoxTest, BlurMatchesTheFrameworksGaussianKernel)
             }
     EXPECT_LE (worst, 1);
     EXPECT_EQ (changed, 0) << "the source must stay as it was";
+}
+
+namespace
+{
+// What the editor shows while the box is open: the blurred picture of the
+// window under a veil, the box on top (at the window's design rectangle).
+class OpenAboutBox : public juce::Component
+{
+public:
+    explicit OpenAboutBox (VersionWindowGui& b) : box (b) { addAndMakeVisible (box); }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.drawImage (blurred, getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
+        g.setColour (juce::Colour (0xff232323).withAlpha (0.2f));
+        g.fillAll();
+    }
+    void resized() override
+    {
+        const float sx = (float)getWidth() / 1033.0f, sy = (float)getHeight() / 654.0f;
+        box.setBounds ((int)(206.5f * sx), (int)(130.5f * sy), (int)(619.5f * sx), (int)(392.0f * sy));
+    }
+
+    VersionWindowGui& box;
+    juce::Image blurred;
+};
+
+// The panel background, as the editor paints it.
+class Background : public juce::Component
+{
+public:
+    void paint (juce::Graphics& g) override
+    {
+        g.drawImage (
+            juce::ImageCache::getFromMemory (BinaryData::_TVR_background_png, BinaryData::_TVR_background_pngSize),
+            getLocalBounds().toFloat());
+    }
+};
+} // namespace
+
+TEST_F (AboutBoxTest, OpenBoxOverTheBlurredWindowPicture)
+{
+    ScopedPixelFont font;
+    for (const auto& [w, h] : {std::pair<int, int>{1033, 654}, {2066, 1308}})
+    {
+        Background window;
+        window.setSize (w, h);
+        OpenAboutBox open (box);
+        open.blurred = VersionWindowGui::makeBlurredSnapshot (window);
+        const auto picture = ComponentImage::render (open, w, h);
+        ComponentImage::writePng (picture, reviewFolder().getChildFile ("about_open_" + juce::String (w) + ".png"));
+
+        // Outside the box the picture is the window's, softened: neighbouring
+        // pixels differ less than in the sharp picture.
+        const auto sharp = ComponentImage::render (window, w, h);
+        const auto roughness = [] (const juce::Image& image, int y)
+        {
+            int sum = 0;
+            for (int x = 1; x < image.getWidth() / 6; ++x)
+                sum += std::abs (brightness (image.getPixelAt (x, y)) - brightness (image.getPixelAt (x - 1, y)));
+            return sum;
+        };
+        int sharpTotal = 0, shownTotal = 0;
+        for (int y = h / 20; y < h; y += h / 20)
+        {
+            sharpTotal += roughness (sharp, y);
+            shownTotal += roughness (picture, y);
+        }
+        EXPECT_LT (shownTotal, sharpTotal) << w;
+        EXPECT_EQ (box.getFontHeight(), 15.0f * (float)box.getHeight() / 250.0f);
+        open.removeChildComponent (&box);
+    }
 }
