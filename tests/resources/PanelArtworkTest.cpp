@@ -420,3 +420,65 @@ TEST_F (PanelArtworkTest, OverlaysCoverTheirModuleAndNothingElse)
         EXPECT_NEAR ((float)overTitle.count, (float)bgTitle.count, 0.1f * (float)bgTitle.count);
     }
 }
+
+TEST_F (PanelArtworkTest, SteppedKnobsPointAtTheirPrintedMarks)
+{
+    struct Case
+    {
+        const char* name;
+        const char* strip;
+        SliderPlace knob;
+        std::vector<Mark> marks;
+    };
+    const auto reachable = [] (const auto& marks)
+    {
+        std::vector<Mark> kept;
+        for (const auto& m : marks)
+            if (m.setsValue)
+                kept.push_back (m);
+        return kept;
+    };
+    const Case cases[] = {
+        {"filter type", "KNOB_chkn_4st_png", FilterLayout::typeKnob, reachable (FilterLayout::typeMarks)},
+        {"noise type", "KNOB_chkn_4st_png", NoiseLayout::typeKnob, reachable (NoiseLayout::typeMarks)},
+        {"LFO shape", "KNOB_chkn_4st_png", LfoLayout::shapeKnob, reachable (LfoLayout::shapeMarks)},
+        {"oscillator range", "KNOB_chkn_range_5st_png", OscillatorLayout::rangeKnob,
+         reachable (OscillatorLayout::rangeMarks)},
+        {"third oscillator range", "KNOB_chkn_range_6st_png", OscillatorLayout::rangeKnob,
+         reachable (Vco3Layout::rangeMarks)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto& strip = imageResource (c.strip);
+        ASSERT_EQ ((size_t)strip.pictures, c.marks.size());
+        const float size = (float)strip.pictureWidth;
+        const juce::Point<float> pictureCentre (0.5f * size, 0.5f * size);
+        const auto knobCentre = toRect (c.knob.rect).getCentre();
+        for (int i = 0; i < strip.pictures; ++i)
+        {
+            SCOPED_TRACE (c.marks[(size_t)i].label);
+            // Along the ray towards the mark, on the pointer's cream nose
+            // either side of its index line: light in the picture for that
+            // mark, the dark base in the others.
+            const auto towards = toRect (c.marks[(size_t)i].rect).getCentre() - knobCentre;
+            const float angle = juce::radiansToDegrees (std::atan2 (towards.x, -towards.y));
+            const auto onNose = along (pictureCentre, angle, 0.3f * size);
+            const auto noseAt = [&] (int k)
+            {
+                const auto image = picture (strip, k);
+                const auto side = along ({}, angle + 90.0f, 5.0f);
+                return juce::jmin (brightnessAt (image, onNose.x + side.x, onNose.y + side.y),
+                                   brightnessAt (image, onNose.x - side.x, onNose.y - side.y));
+            };
+            const float lit = noseAt (i);
+            EXPECT_GT (lit, 0.6f);
+            for (int k = 0; k < strip.pictures; ++k)
+            {
+                if (k == i)
+                    continue;
+                EXPECT_LT (noseAt (k), lit - 0.2f) << k;
+            }
+        }
+    }
+}
