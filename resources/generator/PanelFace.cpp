@@ -29,6 +29,9 @@ namespace
         const juce::Colour dark{0xff0d0e10};
         const juce::Colour darkLine{0xff2e3034};
         const juce::Colour window{0xff050506};
+        // Switch positions and captions: quieter than the names, still
+        // legible on the grey; marks a knob cannot reach are dimmer still.
+        const juce::Colour quiet{0xffb4b5b9};
     } // namespace Face
 
     // The header band of a module holds its title, its selector keys and its
@@ -89,9 +92,9 @@ namespace
     public:
         Printer (juce::Graphics& graphics, const PixelFont& pixelFont) : g (graphics), font (pixelFont) {}
 
-        void label (const juce::String& text, Point at, Align align = Align::centre, bool dim = false)
+        void label (const juce::String& text, Point at, Align align = Align::centre, bool quiet = false)
         {
-            Print::text (g, font, text, at, dim ? Palette::labelDim : Palette::label, Print::labelScale, align);
+            Print::text (g, font, text, at, quiet ? Face::quiet : Palette::label, Print::labelScale, align);
         }
 
         void title (const juce::String& text, Rect frame, float headerBottom)
@@ -146,7 +149,8 @@ namespace
                 if (i < symbols.size())
                     Print::symbol (g, symbols[i], Rect (0, 0, 32, 20).withCentre (at), Palette::label);
                 else
-                    label (marks[i].label, at, Align::centre, !reachable);
+                    Print::text (g, font, marks[i].label, at, reachable ? Palette::label : Palette::labelDim,
+                                 Print::labelScale);
             }
         }
 
