@@ -1,6 +1,7 @@
 #include "ManagerTestSupport.h"
 #include "support/TestOutput.h"
 #include "support/gui/ComponentImage.h"
+#include "support/gui/FakeInputState.h"
 
 #include <BinaryData.h>
 #include <csignal>
@@ -633,6 +634,32 @@ TEST_F (PresetManager, NewFolderIsNumberedOfferedForRenamingAndToggles)
     m.renamePanel.save();
     EXPECT_TRUE (inRoot ("Basses").isDirectory());
     EXPECT_FALSE (inRoot ("New Folder (2)").exists());
+}
+
+TEST_F (PresetManager, RowsDroppedOnAFolderMoveThereAndTheListFollows)
+{
+    const FakeInputState input; // Shift up: the drop moves
+    const auto saw = makePreset ("Leads/Saw", 0.3f);
+    makeFolder ("Pads");
+    auto& m = makeManager();
+    click (m.presetNameButton);
+    showFolder (inRoot ("Leads"));
+    m.presetList.selectRow (rowOf (saw));
+
+    const juce::DragAndDropTarget::SourceDetails details (
+        m.listModel.getDragSourceDescription (m.presetList.getSelectedRows()), &m.presetList, {});
+    auto* pads = MTreeViewItem::findByPath (*m.folderTree.getRootItem(), inRoot ("Pads").getFullPathName());
+    ASSERT_NE (pads, nullptr);
+    ASSERT_TRUE (pads->isInterestedInDragSource (details));
+    pads->itemDropped (details, 0);
+    MessagePump::runFor (50);
+
+    const auto moved = inRoot ("Pads/Saw.TVRPreset");
+    EXPECT_TRUE (moved.existsAsFile());
+    EXPECT_FALSE (saw.exists());
+    EXPECT_EQ (m.folderShown(), inRoot ("Pads"));
+    EXPECT_GE (rowOf (moved), 0);
+    EXPECT_TRUE (shown.empty()) << alertMessages().joinIntoString ("\n");
 }
 
 TEST_F (PresetManager, NothingActsOnAFolderShownOutsideThePresetsFolder)
