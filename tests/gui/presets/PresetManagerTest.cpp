@@ -930,6 +930,21 @@ TEST_F (PresetManager, RendersClosedAndOpenOverTheMainPanel)
         EXPECT_GT (listPixel.getAlpha(), 0xe0) << label;
         EXPECT_LT (listPixel.getBrightness(), 0.4f) << label;
         EXPECT_TRUE (ComponentImage::pixelIs (open, dotCentre() + offset(), juce::Colour (0xffff0000), 40)) << label;
+
+        // A question in the middle, over tree and list.
+        m.presetList.selectRow (rowOf (inRoot ("Leads/Saw.TVRPreset")));
+        click (m.deleteButton);
+        ASSERT_TRUE (m.deletePanel.isVisible()) << label;
+        const auto asking = ComponentImage::render (subject, size.width, size.height);
+        ComponentImage::writePng (asking, TestOutput::fileForCurrentTest ("asking-" + label, ".png"));
+        const auto middle = m.deletePanel.getBounds().getCentre() + offset();
+        EXPECT_LT (asking.getPixelAt (middle.x, middle.y + m.deletePanel.getHeight() / 3).getBrightness(), 0.4f)
+            << label;
+        m.deletePanel.cancel();
+        click (m.saveAsButton);
+        ComponentImage::writePng (ComponentImage::render (subject, size.width, size.height),
+                                  TestOutput::fileForCurrentTest ("saveas-" + label, ".png"));
+        click (m.saveAsButton);
     }
 }
 } // namespace
