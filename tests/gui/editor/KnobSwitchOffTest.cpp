@@ -1,4 +1,5 @@
 #include "MainPanelTestSupport.h"
+#include "tools/XlibSession.h"
 
 // Ctrl+Alt held over one of the fifteen level and amount knobs takes it out of
 // the sound until both keys are up; the knob's value is not touched.
@@ -197,4 +198,35 @@ TEST_F (KnobSwitchOffTest, PanelBuiltWhileKnobsAreOffShowsThemOnAndSwitchesThemO
     EXPECT_EQ (g.vcf1Panel.envKnob.getAlpha(), 1.0f);
     tick (PluginGUI::displayTimer);
     EXPECT_TRUE (processor.isParameterActive ("ol_tvr_vcf1env_s"));
+}
+
+// The same in a real window: another window taking the keyboard is what
+// tells the panel.
+TEST_F (KnobSwitchOffTest, AnotherWindowTakingTheKeyboardSwitchesKnobsBackOn)
+{
+    if (!XlibSession::canOpenDisplay())
+        GTEST_SKIP() << "no X display";
+    auto& g = open();
+    g.addToDesktop (0);
+    g.setVisible (true);
+    g.grabKeyboardFocus();
+    ASSERT_TRUE (MessagePump::runUntil ([&g] { return g.hasKeyboardFocus (true); }, 5000));
+
+    input.modifiers = ctrlAlt;
+    pointAt (g.noisePanel.levelKnob);
+    input.pointer += g.getScreenPosition().toFloat();
+    tick (PluginGUI::displayTimer);
+    ASSERT_FALSE (processor.isParameterActive ("ol_tvr_noilevel_s"));
+
+    juce::Component other;
+    other.setWantsKeyboardFocus (true);
+    other.setBounds (g.getRight() + 10, 0, 100, 100);
+    other.addToDesktop (0);
+    other.setVisible (true);
+    other.grabKeyboardFocus();
+    ASSERT_TRUE (MessagePump::runUntil ([&g] { return !g.hasKeyboardFocus (true); }, 5000));
+    expectActive (g.noisePanel.levelKnob, true, "after the other window took the keyboard");
+    tick (PluginGUI::displayTimer);
+    expectActive (g.noisePanel.levelKnob, true, "with the keys still read as held");
+    gui.reset();
 }
