@@ -680,10 +680,19 @@ std::array<juce::Slider*, 15> PluginGUI::switchableKnobs()
 
 void PluginGUI::deactivateHoveredKnob (juce::Slider& a, juce::Slider& b)
 {
-    const auto& input = InputState::current();
-    const auto mods = input.getModifiers();
+    deactivateHoveredKnob (a, b, InputState::current().getModifiers());
+}
+
+void PluginGUI::reactivateKnob (juce::Slider& a, juce::Slider& b)
+{
+    reactivateKnob (a, b, InputState::current().getModifiers());
+}
+
+void PluginGUI::deactivateHoveredKnob (juce::Slider& a, juce::Slider& b, juce::ModifierKeys mods)
+{
     if (!(mods.isCtrlDown() && mods.isAltDown()))
         return;
+    const auto& input = InputState::current();
     if (!(input.isMouseOver (a) || input.isMouseOver (b)))
         return;
     if (!(processor.isParameterActive (a.getName()) || processor.isParameterActive (b.getName())))
@@ -698,9 +707,8 @@ void PluginGUI::deactivateHoveredKnob (juce::Slider& a, juce::Slider& b)
     }
 }
 
-void PluginGUI::reactivateKnob (juce::Slider& a, juce::Slider& b)
+void PluginGUI::reactivateKnob (juce::Slider& a, juce::Slider& b, juce::ModifierKeys mods)
 {
-    const auto mods = InputState::current().getModifiers();
     if (mods.isCtrlDown() || mods.isAltDown())
         return;
     if (processor.isParameterActive (a.getName()) && processor.isParameterActive (b.getName()))
@@ -717,6 +725,7 @@ void PluginGUI::reactivateKnob (juce::Slider& a, juce::Slider& b)
 
 void PluginGUI::updateKnobActivation()
 {
+    // Read once a tick: the live query is a round trip to the window system.
     const auto mods = InputState::current().getModifiers();
     if (!(mods.isCtrlDown() && mods.isAltDown()))
         knobSwitchOffBlocked = false;
@@ -724,9 +733,9 @@ void PluginGUI::updateKnobActivation()
     const auto knobs = switchableKnobs();
     if (!knobSwitchOffBlocked)
         for (auto* knob : knobs)
-            deactivateHoveredKnob (*knob, *knob);
+            deactivateHoveredKnob (*knob, *knob, mods);
     for (auto* knob : knobs)
-        reactivateKnob (*knob, *knob);
+        reactivateKnob (*knob, *knob, mods);
 }
 
 void PluginGUI::reactivateAllKnobs()

@@ -221,6 +221,8 @@ private:
     void updateDisplays();
     void updateLamps();
     void updateKnobActivation();
+    void deactivateHoveredKnob (juce::Slider& a, juce::Slider& b, juce::ModifierKeys);
+    void reactivateKnob (juce::Slider& a, juce::Slider& b, juce::ModifierKeys);
     void takeRestoredState();
     void refreshMatrixFromState();
     void fadeHighlight();

@@ -1,5 +1,6 @@
 #include "MainPanelTestSupport.h"
 #include "processor/GlobalSettings.h"
+#include "support/gui/RepaintCounter.h"
 
 #include <cmath>
 
@@ -272,4 +273,21 @@ TEST_F (MainPanelTest, PanicButtonSilencesHeldNotesAtTheNextBlockOnly)
     for (int i = 0; i < 4; ++i)
         block();
     EXPECT_GT (block(), 0.01f) << "the request was taken once";
+}
+
+// The pictures repaint themselves when what they show changes; the panel's
+// tick neither repaints them nor itself while nothing changes.
+TEST_F (MainPanelTest, SteadyTickRepaintsNothing)
+{
+    auto& g = open();
+    tick (PluginGUI::displayTimer, 2);
+    auto& panel = RepaintCounter::installOn (g);
+    std::vector<RepaintCounter*> displays;
+    for (juce::Component* c : std::initializer_list<juce::Component*>{&g.vcoScope, &g.lfoScope, &g.envelopeScope})
+        displays.push_back (&RepaintCounter::installOn (*c));
+    panel.reset(); // a child's repaint reaches its parent, installing one too
+    tick (PluginGUI::displayTimer, 5);
+    EXPECT_EQ (panel.count(), 0);
+    for (auto* d : displays)
+        EXPECT_EQ (d->count(), 0);
 }
