@@ -106,6 +106,24 @@ void DSPUnit::processFilterChunk (double* samples, int n, const float* cutoffTar
         filter->processChunk (samples, n, cutoffTargets, resonanceTargets);
 }
 
+bool DSPUnit::filterRunsInLanes() const noexcept
+{
+    return filter != nullptr && filter->getBlock().runsInLanes();
+}
+
+void DSPUnit::beginFilterLanes (SVFilterLanes& lanes, int lane, const double* samples, int n,
+                                const float* cutoffTargets, const float* resonanceTargets) noexcept
+{
+    if (filter != nullptr)
+        filter->getBlock().beginLanes (lanes, lane, samples, n, cutoffTargets, resonanceTargets);
+}
+
+void DSPUnit::endFilterLanes (const SVFilterLanes& lanes, int lane, double* samples, int n) noexcept
+{
+    if (filter != nullptr)
+        filter->getBlock().endLanes (lanes, lane, samples, n);
+}
+
 void DSPUnit::setCutoff (float hz) noexcept
 {
     if (filter != nullptr)
@@ -140,6 +158,11 @@ void DSPUnit::processEffect (juce::AudioBuffer<double>& buffer) noexcept
 {
     if (effect != nullptr)
         effect->process (buffer);
+}
+
+bool DSPUnit::passEffectSilence (int numChannels, int numSamples) noexcept
+{
+    return effect != nullptr && effect->passSilence (numChannels, numSamples);
 }
 
 void DSPUnit::setEffectAmount (float amount) noexcept

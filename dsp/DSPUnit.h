@@ -61,6 +61,12 @@ public:
     // to keep the set ones. See R_527C::FilterBlock::processChunk.
     void processFilterChunk (double* samples, int n, const float* cutoffTargets,
                              const float* resonanceTargets) noexcept;
+    // The same chunk around a batch of filters stepped side by side; see
+    // R_527C::FilterBlock::beginLanes. False outside filter mode.
+    bool filterRunsInLanes() const noexcept;
+    void beginFilterLanes (SVFilterLanes& lanes, int lane, const double* samples, int n, const float* cutoffTargets,
+                           const float* resonanceTargets) noexcept;
+    void endFilterLanes (const SVFilterLanes& lanes, int lane, double* samples, int n) noexcept;
     void setCutoff (float hz) noexcept;
     void setResonance (float r) noexcept;
     void setFilterModel (int32_t m) noexcept;
@@ -69,6 +75,8 @@ public:
 
     // Output-effect mode.
     void processEffect (juce::AudioBuffer<double>& buffer) noexcept;
+    // See EffectSection::passSilence; false without an effect.
+    bool passEffectSilence (int numChannels, int numSamples) noexcept;
     void setEffectAmount (float amount) noexcept;
     // Allocates up front what preparations up to this rate (Hz) need, so that a
     // later oversampling change only re-initialises.

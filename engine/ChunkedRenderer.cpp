@@ -71,6 +71,11 @@ int ChunkedRenderer::renderPiece (Source& source, double* left, double* right, i
 
     float g = gain;
     const float k = gainCoefficient;
+    // A settled gain (one more step leaves it where it is) turns +0.0 into
+    // +0.0: a silent piece needs no pass.
+    if (!std::signbit (g) && g - (g - targetGain) * k == g && holdsOnlyZeros (left, n) &&
+        (right == nullptr || holdsOnlyZeros (right, n)))
+        return n;
     for (int i = 0; i < n; ++i)
     {
         g = g - (g - targetGain) * k;
@@ -120,8 +125,23 @@ void ChunkedRenderer::takeFromFifo (Source& source, double* left, double* right,
         blockDc (right, n, dcStateRight, dcPole, dcOneMinusPole);
 }
 
+bool ChunkedRenderer::holdsOnlyZeros (const double* x, int n) noexcept
+{
+    uint64_t bits = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        uint64_t b = 0;
+        std::memcpy (&b, x + i, sizeof b);
+        bits |= b;
+    }
+    return bits == 0;
+}
+
 void ChunkedRenderer::blockDc (double* x, int n, double& state, double pole, double oneMinusPole) noexcept
 {
+    // At rest, +0.0 in leaves the state at 0 and +0.0 out.
+    if (state == 0.0 && holdsOnlyZeros (x, n))
+        return;
     double s = std::abs (state) < flushLimit ? 0.0 : state;
     for (int i = 0; i < n; ++i)
     {

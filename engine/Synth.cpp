@@ -287,13 +287,24 @@ void Synth::processNoteRing (double* left, double* right)
 
     engine->processNoise();
 
+    // Each voice's chain runs in its own order (oscillators, filters, output);
+    // no voice reads another's, so the filters of all voices can step side by
+    // side between the two halves.
     for (int v = 0; v < numVoices; ++v)
-    {
         for (auto& row : oscillators)
             row[(size_t)v]->render();
+    filterLanes->clear();
+    for (int v = 0; v < numVoices; ++v)
+    {
         followFilter (v);
-        getFilter (0, v).render();
-        getFilter (1, v).render();
+        getFilter (0, v).beginRender (filterLanes.get());
+        getFilter (1, v).beginRender (filterLanes.get());
+    }
+    filterLanes->run (chunkSize);
+    for (int v = 0; v < numVoices; ++v)
+    {
+        getFilter (0, v).finishRender (filterLanes.get());
+        getFilter (1, v).finishRender (filterLanes.get());
         engine->processVoiceOutput (v);
     }
 

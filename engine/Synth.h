@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/filters/SVFilterLanes.h"
 #include "engine/ChunkedRenderer.h"
 #include "engine/SynthEngine.h"
 #include "engine/SynthRouting.h"
@@ -135,6 +136,9 @@ private:
     double activeModeGain = 1.0;
 
     std::array<float, SynthEngine::blockSize> mixLeft{}, mixRight{};
+    // Every voice filter's step of a chunk, side by side. On the heap: 56 kB
+    // that processors held on the stack (tests do) should not carry.
+    std::unique_ptr<SVFilterLanes> filterLanes = std::make_unique<SVFilterLanes>();
     std::array<const OutputPort*, numVoices> voiceLeft{}, voiceRight{};
     std::array<std::array<std::array<float, 4>, 3>, numVoices> envelopeSettings{};
 

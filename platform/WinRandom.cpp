@@ -1,5 +1,7 @@
 #include "platform/WinRandom.h"
 
+#include <algorithm>
+
 namespace platform
 {
 namespace
@@ -56,6 +58,21 @@ void randFill (int* values, int n) noexcept
         values[i] = drawFrom (state);
     }
     randomState = state;
+}
+
+void randSkip (int n) noexcept
+{
+    // The n-step jump by repeated squaring of the one-step map; all of it
+    // modulo 2^32, as the steps themselves are.
+    Jump total;
+    Jump power = jumps[0];
+    for (auto k = static_cast<uint32_t> (std::max (0, n)); k != 0; k >>= 1)
+    {
+        if ((k & 1u) != 0)
+            total = {power.m * total.m, power.m * total.c + power.c};
+        power = {power.m * power.m, power.m * power.c + power.c};
+    }
+    randomState = total.m * randomState + total.c;
 }
 
 void srand (uint32_t seed) noexcept

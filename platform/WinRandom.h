@@ -17,6 +17,10 @@ int rand() noexcept;
 // look-up of the thread's state.
 void randFill (int* values, int n) noexcept;
 
+// n draws of rand() whose values nobody reads: the state moves on as they
+// would move it, in a few steps whatever n is.
+void randSkip (int n) noexcept;
+
 // Seeds this thread's generator.
 void srand (uint32_t seed) noexcept;
 } // namespace platform

@@ -18,6 +18,36 @@ constexpr double outputGainGlideSeconds = 0.005;
 // change after it needs no fade.
 constexpr double silencePeak = 1.0e-7;
 
+// Exact +0.0 in every sample; a -0.0 would not come out of the skipped
+// stages as the +0.0 a skip writes.
+bool holdsOnlyZeros (const double* samples, int n) noexcept
+{
+    uint64_t bits = 0;
+    for (int i = 0; i < n; ++i)
+    {
+        uint64_t b = 0;
+        std::memcpy (&b, samples + i, sizeof b);
+        bits |= b;
+    }
+    return bits == 0;
+}
+
+bool holdsOnlyZeros (double* const* channels, int numChannels, int n) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+        if (!holdsOnlyZeros (channels[ch], n))
+            return false;
+    return true;
+}
+
+bool holdsOnlyZeros (const juce::dsp::AudioBlock<double>& block) noexcept
+{
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+        if (!holdsOnlyZeros (block.getChannelPointer (ch), (int)block.getNumSamples()))
+            return false;
+    return true;
+}
+
 template <typename Sample> void clearChannelsFrom (juce::AudioBuffer<Sample>& buffer, int firstChannel) noexcept
 {
     for (int ch = firstChannel; ch < buffer.getNumChannels(); ++ch)
@@ -87,6 +117,10 @@ void BlockPath::prepare (double sampleRate, int maximumBlockSize)
     // change the host makes meanwhile on another thread.
     dispatch.markAll();
 
+    // Two channels at the largest factor: what the voices render into.
+    if (renderBuffer.getNumSamples() != 4 * hostBlockSize)
+        renderBuffer.setSize (2, 4 * hostBlockSize);
+
     const int workChannels = std::max (1, mainBusChannelCount);
     if (doubleWorkBuffer.getNumChannels() != workChannels || doubleWorkBuffer.getNumSamples() != hostBlockSize)
         doubleWorkBuffer.setSize (workChannels, hostBlockSize);
@@ -153,6 +187,7 @@ void BlockPath::updateProcessingRate() noexcept
         latency = (int32_t)std::lround (oversampler->getLatencyInSamples());
     }
     activeOversampler = oversampler;
+    decimatorSettled = true;
     oversamplingActive = oversampler != nullptr;
     processingFactor = factor;
 
@@ -359,19 +394,46 @@ void BlockPath::processSynthBlock (juce::AudioBuffer<double>& buffer, juce::Midi
 
     juce::dsp::AudioBlock<double> hostBlock =
         juce::dsp::AudioBlock<double> (buffer).getSubsetChannelBlock (0, (size_t)channels);
-    juce::dsp::AudioBlock<double> rendered = hostBlock;
     const bool oversampled = oversamplingActive && activeOversampler != nullptr;
+    const int m = n * (oversampled ? processingFactor.load() : 1);
+    const int renderedChannels = channels > 1 ? 2 : 1;
+
+    // Oversampled, the voices render into a block of our own: the up-sampler
+    // only ever sees cleared blocks (its state stays zero), so it is asked for
+    // its buffer only when something sounds.
+    double* channelData[2] = {hostBlock.getChannelPointer (0),
+                              renderedChannels > 1 ? hostBlock.getChannelPointer (1) : nullptr};
+    if (oversampled)
+        for (int ch = 0; ch < renderedChannels; ++ch)
+            channelData[ch] = renderBuffer.getWritePointer (ch);
+    synth.renderBlock (channelData[0], channelData[1], playing, m);
+
+    // Silence in, every later stage settled: what they would give is the
+    // same zeros, so they are only moved on.
+    outputGain.setTarget (outputGainTarget());
+    if (silenceSkipping.load (std::memory_order_relaxed) && !outputGain.isGliding() &&
+        (!oversampled || decimatorSettled) && holdsOnlyZeros (channelData, renderedChannels, m) &&
+        plateUnit.passEffectSilence (renderedChannels, m))
+    {
+        hostBlock.clear();
+        applyRateSwitchFade (hostBlock);
+        lastOutputPeak = 0.0;
+        silentBlocksSkipped.fetch_add (1, std::memory_order_relaxed);
+        return;
+    }
+
+    juce::dsp::AudioBlock<double> rendered = hostBlock;
     if (oversampled)
     {
         hostBlock.clear();
         rendered = activeOversampler->processSamplesUp (hostBlock);
+        for (int ch = 0; ch < renderedChannels; ++ch)
+        {
+            std::memcpy (rendered.getChannelPointer ((size_t)ch), channelData[ch], sizeof (double) * (size_t)m);
+            channelData[ch] = rendered.getChannelPointer ((size_t)ch);
+        }
     }
-
-    const int m = (int)rendered.getNumSamples();
-    double* channelData[2] = {rendered.getChannelPointer (0),
-                              rendered.getNumChannels() > 1 ? rendered.getChannelPointer (1) : nullptr};
-    const int renderedChannels = channelData[1] != nullptr ? 2 : 1;
-    synth.renderBlock (channelData[0], channelData[1], playing, m);
+    jassert ((int)rendered.getNumSamples() == m);
 
     // A view of the rendered channels; up to two channel pointers fit in the
     // buffer's own space, so this allocates nothing.
@@ -380,14 +442,20 @@ void BlockPath::processSynthBlock (juce::AudioBuffer<double>& buffer, juce::Midi
     for (int ch = renderedChannels; ch < (int)rendered.getNumChannels(); ++ch)
         rendered.getSingleChannelBlock ((size_t)ch).clear();
 
-    outputGain.setTarget (outputGainTarget());
     if (outputGain.isGliding())
         outputGain.applyTo (channelData, renderedChannels, m);
     else
         rendered.multiplyBy (outputGain.getTarget());
 
     if (oversampled)
+    {
+        // The decimator's state is all zeros again once zeros in give a block
+        // of zeros out: a state that has not died (JUCE snaps it to zero
+        // below 1e-8) would still be heard in every sample.
+        const bool zerosIn = holdsOnlyZeros (channelData, renderedChannels, m);
         activeOversampler->processSamplesDown (hostBlock);
+        decimatorSettled = zerosIn && (decimatorSettled || holdsOnlyZeros (hostBlock));
+    }
     applyRateSwitchFade (hostBlock);
 
     lastOutputPeak = 0.0;

@@ -48,6 +48,11 @@ public:
     // thread changed.
     void pollSettings();
 
+    // For tests: off, every block goes through every stage, silent or not,
+    // as the reference the skipping of silence is compared with.
+    void setSilenceSkipping (bool on) noexcept { silenceSkipping.store (on); }
+    int64_t getSilentBlocksSkipped() const noexcept { return silentBlocksSkipped.load(); }
+
     int getProcessingFactor() const noexcept { return processingFactor; }
     bool isOversamplingActive() const noexcept { return oversamplingActive; }
     int getReportedLatency() const noexcept { return reportedLatency.load(); }
@@ -84,6 +89,7 @@ private:
     std::array<std::unique_ptr<juce::dsp::Oversampling<double>>, 2> oversamplers; // 2x, 4x
     std::unique_ptr<juce::dsp::DelayLine<double>> bypassDelayLine;
     juce::AudioBuffer<double> doubleWorkBuffer;
+    juce::AudioBuffer<double> renderBuffer; // oversampled: what the voices render into
 
     juce::dsp::Oversampling<double>* activeOversampler = nullptr; // rate update (audio/prepare thread)
     std::atomic<bool> oversamplingActive{false};                  // rate update (audio/prepare thread) -> editor
@@ -94,7 +100,12 @@ private:
     std::atomic<double> hostBpm{120.0};                           // audio thread -> editor
     std::atomic<bool> hostRefreshPending{false};                  // rate update off the message thread -> timer 9
     std::atomic<bool> prepared{false};                            // prepare -> audio thread
+    std::atomic<bool> silenceSkipping{true};                      // tests -> audio thread
+    std::atomic<int64_t> silentBlocksSkipped{0};                  // audio thread -> tests
     bool wasBypassed = false;                                     // audio thread
+    // Audio thread (and the rate update): the decimator's state is all zeros,
+    // so a block of zeros through it gives zeros and leaves it so.
+    bool decimatorSettled = true;
     // Audio thread (and prepare): "VCA OUT" glides to a new value instead of
     // stepping at a block boundary, which clicks.
     GainGlide outputGain;

@@ -192,6 +192,10 @@ public:
     double getHostSampleRate() const noexcept { return blockPath.getHostSampleRate(); }
     int getHostBlockSize() const noexcept { return blockPath.getHostBlockSize(); }
     double getHostBpm() const noexcept { return blockPath.getHostBpm(); }
+    // Tests: the reference path without the skipping of silent blocks, and
+    // how many blocks were skipped.
+    void setSilenceSkipping (bool on) noexcept { blockPath.setSilenceSkipping (on); }
+    int64_t getSilentBlocksSkipped() const noexcept { return blockPath.getSilentBlocksSkipped(); }
     bool isGroupPending (DispatchGroup g) const noexcept { return dispatch.isGroupPending (g); }
     bool isAmountPending (int amountIndex) const noexcept { return dispatch.isAmountPending (amountIndex); }
     // Position of an amount parameter among the 174, -1 when id is not one.

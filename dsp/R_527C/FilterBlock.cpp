@@ -1,7 +1,9 @@
 #include "dsp/R_527C/FilterBlock.h"
 
 #include "dsp/core/DSPHost.h"
+#include "dsp/filters/SVFilterLanes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 
@@ -110,20 +112,7 @@ template <typename Model> inline void FilterBlock::processWith (Model& model, do
 
     if constexpr (std::is_same_v<Model, SVFilter>)
     {
-        // Once both smoothers stand still on unchanged targets, every further
-        // step gives the same values, and the model ignores equal arguments
-        // at an equal rate: the smoothing and the check are skipped.
-        if (!parametersSettled || cutoffTarget != settledCutoffTarget || resonanceTarget != settledResonanceTarget)
-        {
-            const float previousCutoff = cutoffSmoother.getState();
-            const float previousResonance = resonanceSmoother.getState();
-            const float c = cutoffSmoother.process (cutoffTarget);
-            const float r = resonanceSmoother.process (resonanceTarget);
-            active.setParameters (c, r);
-            parametersSettled = c == previousCutoff && r == previousResonance;
-            settledCutoffTarget = cutoffTarget;
-            settledResonanceTarget = resonanceTarget;
-        }
+        stepStateVariableParameters();
     }
     else
     {
@@ -154,6 +143,93 @@ template <typename Model> inline void FilterBlock::processWith (Model& model, do
             break;
     }
     sample = static_cast<float> (static_cast<double> (y) * inverseInputGain);
+}
+
+inline void FilterBlock::stepStateVariableParameters() noexcept
+{
+    // Once both smoothers stand still on unchanged targets, every further
+    // step gives the same values, and the model ignores equal arguments at an
+    // equal rate: the smoothing and the check are skipped.
+    if (!parametersSettled || cutoffTarget != settledCutoffTarget || resonanceTarget != settledResonanceTarget)
+    {
+        const float previousCutoff = cutoffSmoother.getState();
+        const float previousResonance = resonanceSmoother.getState();
+        const float c = cutoffSmoother.process (cutoffTarget);
+        const float r = resonanceSmoother.process (resonanceTarget);
+        stateVariable.SVFilter::setParameters (c, r);
+        parametersSettled = c == previousCutoff && r == previousResonance;
+        settledCutoffTarget = cutoffTarget;
+        settledResonanceTarget = resonanceTarget;
+    }
+}
+
+void FilterBlock::beginLanes (SVFilterLanes& lanes, int lane, const double* samples, int n, const float* cutoffTargets,
+                              const float* resonanceTargets) noexcept
+{
+    const auto j = static_cast<size_t> (lane);
+    // The last sample whose target changes the set one (a repeated target, or
+    // one the setter ignores, changes nothing); 0 without targets.
+    auto lastChange = [] (const float* targets, int count, float set)
+    {
+        if (targets == nullptr)
+            return 0;
+        // Usually one value throughout (a held envelope): only sample 0 can move.
+        bool uniform = true;
+        for (int i = 1; i < count; ++i)
+            uniform &= targets[i] == targets[0];
+        if (uniform)
+            return 0;
+        int last = 0;
+        for (int i = 0; i < count; ++i)
+            if (std::isfinite (targets[i]) && targets[i] != set)
+            {
+                set = targets[i];
+                last = i;
+            }
+        return last;
+    };
+    const int lastMove =
+        std::max (lastChange (cutoffTargets, n, cutoffTarget), lastChange (resonanceTargets, n, resonanceTarget));
+    int i = 0;
+    while (i < n)
+    {
+        if (cutoffTargets != nullptr)
+            setCutoffTarget (cutoffTargets[i]);
+        if (resonanceTargets != nullptr)
+            setResonanceTarget (resonanceTargets[i]);
+        stepStateVariableParameters();
+        lanes.a1[i][j] = stateVariable.getA1();
+        lanes.a2[i][j] = stateVariable.getA2();
+        lanes.a3[i][j] = stateVariable.getA3();
+        lanes.k[i][j] = stateVariable.getK();
+        ++i;
+        // Settled on targets that stay: the remaining steps would all be
+        // skipped, so the coefficients stand still from here.
+        if (parametersSettled && i > lastMove)
+            break;
+    }
+    lanes.steadyFrom[j] = i;
+    for (int s = 0; s < n; ++s)
+        lanes.signal[s][j] = samples[s];
+    const auto state = stateVariable.getState();
+    lanes.ic1[j] = state.ic1;
+    lanes.ic2[j] = state.ic2;
+    lanes.x[j] = state.x;
+    lanes.b[j] = state.b;
+    lanes.l[j] = state.l;
+    lanes.dcState[j] = dcBlocker.getState();
+    lanes.dcCoefficient[j] = dcBlocker.getCoefficient();
+    lanes.inputGain[j] = gain;
+    lanes.mode[j] = mode;
+}
+
+void FilterBlock::endLanes (const SVFilterLanes& lanes, int lane, double* samples, int n) noexcept
+{
+    const auto j = static_cast<size_t> (lane);
+    stateVariable.setState ({lanes.ic1[j], lanes.ic2[j], lanes.x[j], lanes.b[j], lanes.l[j]});
+    dcBlocker.setState (static_cast<float> (lanes.dcState[j]));
+    for (int i = 0; i < n; ++i)
+        samples[i] = lanes.signal[i][j];
 }
 
 void FilterBlock::setModel (int32_t newModel) noexcept

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <cstdint>
 
+class SVFilterLanes;
+
 namespace R_527C
 {
 // Which of the five models runs.
@@ -59,6 +61,16 @@ public:
     // setCutoffTarget and setResonanceTarget would; null keeps the targets.
     void processChunk (double* samples, int n, const float* cutoffTargets, const float* resonanceTargets) noexcept;
 
+    // The same chunk in two halves around a batch of filters stepped side by
+    // side (state-variable model only, see runsInLanes): beginLanes works out
+    // every sample's coefficients and hands the samples and the state to the
+    // lane; after the lanes have run, endLanes takes the state back and writes
+    // the filtered samples. Together, exactly processChunk.
+    bool runsInLanes() const noexcept { return activeModel == &stateVariable; }
+    void beginLanes (SVFilterLanes& lanes, int lane, const double* samples, int n, const float* cutoffTargets,
+                     const float* resonanceTargets) noexcept;
+    void endLanes (const SVFilterLanes& lanes, int lane, double* samples, int n) noexcept;
+
     // Targets in Hz and in the model's resonance units. A non-finite target
     // (from a damaged preset, say) is ignored: it would otherwise stay in the
     // smoother for ever.
@@ -97,6 +109,7 @@ public:
 private:
     void updateCoefficients (double rate) noexcept;
     template <typename Model> void processWith (Model& active, double& sample) noexcept;
+    void stepStateVariableParameters() noexcept;
 
     const float gain = inputGain;
     OnePoleHP dcBlocker;

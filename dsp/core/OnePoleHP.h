@@ -15,6 +15,7 @@ public:
     float process (float x) noexcept { return x - lowPass.process (x); }
 
     float getState() const noexcept { return lowPass.getState(); }
+    void setState (float state) noexcept { lowPass.setState (state); }
     void reset() noexcept { lowPass.reset(); }
 
 private:

@@ -18,8 +18,15 @@ public:
 
     float process (float x) noexcept
     {
-        s = static_cast<float> ((1.0 - static_cast<double> (a)) * x + static_cast<double> (a) * s);
+        s = step (a, s, x);
         return s;
+    }
+
+    // One step from state s with coefficient a, for loops that keep the
+    // state in a local while they run.
+    static float step (float a, float s, float x) noexcept
+    {
+        return static_cast<float> ((1.0 - static_cast<double> (a)) * x + static_cast<double> (a) * s);
     }
 
     float getState() const noexcept { return s; }

@@ -61,6 +61,17 @@ void EffectSection::setPlateAmount (float amount) noexcept
     plate.setDecay (amount);
 }
 
+bool EffectSection::passSilence (int numChannels, int numSamples) noexcept
+{
+    if ((numChannels != 1 && numChannels != 2) || !stageA.leavesZerosAlone() || !stageB.leavesZerosAlone() ||
+        !stageC.leavesZerosAlone() || plateMix.isGliding() || !plate.passesSilence())
+        return false;
+    // In the pieces process gives the plate.
+    for (int start = 0; start < numSamples; start += plateChunk)
+        plate.passSilence (std::min (plateChunk, numSamples - start));
+    return true;
+}
+
 void EffectSection::process (juce::AudioBuffer<double>& buffer) noexcept
 {
     const int numChannels = buffer.getNumChannels();

@@ -30,6 +30,11 @@ public:
     void reserve (double largestRate);
     void prepare (const juce::dsp::ProcessSpec& spec);
     void process (juce::AudioBuffer<double>& buffer) noexcept;
+    // A block of numSamples exact zeros (+0.0) on channels 1 or 2 that the
+    // owner does not hand over: when process would give the same zeros back
+    // (settled saturation, no mix glide, the plate fallen silent), moves the
+    // plate on as process would and returns true; else changes nothing.
+    bool passSilence (int numChannels, int numSamples) noexcept;
 
     // 0..100 (the processor maps the "Plate " parameter onto it).
     void setPlateAmount (float amount) noexcept;

@@ -27,6 +27,11 @@ public:
     // output is the silence it would have given.
     void process (double* const* channels, int numChannels, int numSamples) noexcept;
     void process (juce::AudioBuffer<double>& buffer) noexcept;
+    // Whether process, given exact zeros, would only move the fallen-silent
+    // reverb on and give the zeros back; passSilence then does just that for
+    // a block its owner does not hand over.
+    bool passesSilence() const noexcept { return reverbSilent && colour.getAmount() == 0.0f; }
+    void passSilence (int numSamples) noexcept { reverb.skipSilence (numSamples); }
 
     void setPreDelay (float ms);
     void setLowCut (float hz) noexcept;

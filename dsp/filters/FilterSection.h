@@ -33,6 +33,7 @@ public:
     DSPHost& getHost() noexcept { return host; }
     const DSPHost& getHost() const noexcept { return host; }
     R_527C::FilterBlock& getBlock() noexcept { return block; }
+    const R_527C::FilterBlock& getBlock() const noexcept { return block; }
     R_527C::HighpassBlock& getHighpassView() noexcept { return highpassView; }
     R_527C::BandpassBlock& getBandpassView() noexcept { return bandpassView; }
     R_527C::NotchpassBlock& getNotchView() noexcept { return notchView; }

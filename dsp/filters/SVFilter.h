@@ -59,6 +59,25 @@ public:
     double getIntegratorState1() const noexcept { return ic1; }
     double getIntegratorState2() const noexcept { return ic2; }
 
+    // What process() reads and leaves, so that a batch of filters stepped
+    // side by side (SVFilterLanes) can take a filter's place for a chunk.
+    struct State
+    {
+        double ic1, ic2, x, b, l;
+    };
+    State getState() const noexcept { return {ic1, ic2, x, b, l}; }
+    void setState (const State& s) noexcept
+    {
+        ic1 = s.ic1;
+        ic2 = s.ic2;
+        x = s.x;
+        b = s.b;
+        l = s.l;
+    }
+    double getA1() const noexcept { return a1; }
+    double getA2() const noexcept { return a2; }
+    double getA3() const noexcept { return a3; }
+
     // 8 tanh(u / 8) in single precision: bounds both outputs to +-8.
     static double saturate (double u) noexcept { return 8.0f * FastTanh::tanh (static_cast<float> (u) * 0.125f); }
 

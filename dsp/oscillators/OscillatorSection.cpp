@@ -177,32 +177,38 @@ void OscillatorSection::processChunk (float frequency, uint32_t waves, int n, do
         int draws[piece];
         platform::randFill (draws, m); // nothing else draws from it inside the loop
         double p = master.getPhase();
+        // The smoother's state and the wrap mark live in locals through the
+        // loop: the stores to `wrapped` (bools, which may alias anything)
+        // would otherwise send them through memory every sample.
+        const float jitterCoefficient = jitterSmoother.getCoefficient();
+        float jitterState = jitterSmoother.getState();
+        bool wrapPending = cycleWrapped;
         for (int i = 0; i < m; ++i)
         {
             phases[i] = p;
             double next = p + increment;
             const float jitter =
                 static_cast<float> ((draws[i] / static_cast<double> (platform::randMax) * 0.5 - 0.25) * increment);
-            next += jitterSmoother.process (jitter);
+            jitterState = OnePoleLP::step (jitterCoefficient, jitterState, jitter);
+            next += jitterState;
             if (next >= 1.0 && next < 2.0)
                 next -= 1.0;
             else if (!(next > 0.0 && next < 1.0))
                 next -= std::floor (next);
-            const bool w = cycleWrapped || p > next;
-            cycleWrapped = false;
+            const bool w = wrapPending || p > next;
+            wrapPending = false;
             if (wrapped != nullptr)
                 wrapped[start + i] = w;
             p = next;
         }
+        jitterSmoother.setState (jitterState);
+        cycleWrapped = wrapPending;
         const double finalPhase = p;
 
         if (needSaw)
         {
             for (int i = 0; i < m; ++i)
-            {
-                sawOscillator.setPhase (phases[i]);
-                sawValues[i] = sawOscillator.tick();
-            }
+                sawValues[i] = sawOscillator.tickAt (phases[i]);
             lastSawtooth = sawValues[m - 1];
             if ((waves & sawtoothWave) != 0)
                 for (int i = 0; i < m; ++i)
@@ -211,34 +217,26 @@ void OscillatorSection::processChunk (float frequency, uint32_t waves, int n, do
         if ((waves & triangleWave) != 0)
         {
             for (int i = 0; i < m; ++i)
-            {
-                triangleOscillator.setPhase (phases[i]);
-                triangle[start + i] = triangleOscillator.tick();
-            }
+                triangle[start + i] = triangleOscillator.tickAt (phases[i]);
             lastTriangle = static_cast<float> (triangle[start + m - 1]);
         }
         if ((waves & sineWave) != 0)
         {
             for (int i = 0; i < m; ++i)
-            {
-                master.setPhase (phases[i]);
-                sine[start + i] = -FastTanh::tanh (1.2f * master.tick()) * sineGain;
-            }
+                sine[start + i] = -FastTanh::tanh (1.2f * master.tickAt (phases[i])) * sineGain;
             lastSine = static_cast<float> (sine[start + m - 1]);
         }
         if ((waves & squareWave) != 0)
         {
             for (int i = 0; i < m; ++i)
-            {
-                squareOscillator.setPhase (phases[i]);
                 square[start + i] =
-                    squareFromSaw ? squareOscillator.tickSquare (sawValues[i]) : squareOscillator.tickSquare();
-            }
+                    squareFromSaw ? squareOscillator.tickSquareAt (phases[i], sawValues[i])
+                                  : squareOscillator.tickSquareAt (phases[i], squareOscillator.tickAt (phases[i]));
             lastSquare = static_cast<float> (square[start + m - 1]);
         }
 
         // Where n per-sample calls leave them: the followers at the last read
-        // phase, the master one step on.
+        // phase, the master one step on. (The reads above left them alone.)
         sawOscillator.setPhase (phases[m - 1]);
         triangleOscillator.setPhase (phases[m - 1]);
         squareOscillator.setPhase (phases[m - 1]);

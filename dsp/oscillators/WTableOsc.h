@@ -61,7 +61,13 @@ public:
     int selectSubTable() const noexcept { return subTable; }
 
     // The wave at the current phase; 0 without a wavetable.
-    float tick() const noexcept { return selected != nullptr ? Wavetable::readFilled (*selected, phase) : 0.0f; }
+    float tick() const noexcept { return tickAt (phase); }
+    // The wave at another phase (0..1), the oscillator's own left alone: for
+    // loops that read a run of phases and set the last one after.
+    float tickAt (double at) const noexcept
+    {
+        return selected != nullptr ? Wavetable::readFilled (*selected, at) : 0.0f;
+    }
 
     // The difference of two reads a width offset apart, a pulse with no DC
     // when the table is a sawtooth: -(w(phase) - w(phase + offset)).
@@ -69,11 +75,13 @@ public:
 
     // The same with w(phase) already read, by an oscillator on this table at
     // this increment and phase (the section's sawtooth), saving one read.
-    float tickSquare (float atPhase) const noexcept
+    float tickSquare (float atPhase) const noexcept { return tickSquareAt (phase, atPhase); }
+    // The same at another phase, as tickAt.
+    float tickSquareAt (double at, float atPhase) const noexcept
     {
         if (wavetable == nullptr)
             return 0.0f;
-        const double shifted = phase + widthOffset;
+        const double shifted = at + widthOffset;
         // shifted - floor(shifted) without floor for the usual 0..2.
         double other;
         if (shifted > 0.0 && shifted < 1.0)

@@ -269,8 +269,7 @@ void Lexicon::skipSilence (int n) noexcept
             decaySmoother.getCurrent() == decay)
             break;
     }
-    for (int i = 0; i < n; ++i)
-        noise.tick();
+    noise.skip (n);
     for (size_t m = 0; m < 4; ++m)
         allPasses[static_cast<size_t> (modulatedAllPass[m])].skipZerosTowards (static_cast<size_t> (n), [this, m]
                                                                                { return modulatedDelay (m); });

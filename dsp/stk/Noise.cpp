@@ -61,6 +61,14 @@ double Noise::tick() noexcept
     return lastFrame[0];
 }
 
+void Noise::skip (int n) noexcept
+{
+    if (n <= 0)
+        return;
+    platform::randSkip (n - 1);
+    tick();
+}
+
 FrameBuffer& Noise::tick (FrameBuffer& frames, unsigned channel)
 {
     const unsigned hop = frames.channels();

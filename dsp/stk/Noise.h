@@ -26,6 +26,8 @@ public:
     static void fixClockSeed (uint32_t seed) noexcept;
 
     double tick() noexcept;
+    // n ticks whose values are not read, but for the last (lastOut).
+    void skip (int n) noexcept;
     FrameBuffer& tick (FrameBuffer& frames, unsigned channel = 0) override;
 };
 } // namespace stk

@@ -1,6 +1,7 @@
 #include "engine/voice/VoiceFilter.h"
 
 #include "dsp/core/Smoothing.h"
+#include "dsp/filters/SVFilterLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -332,6 +333,14 @@ void VoiceFilter::sumAudio() noexcept
 
 void VoiceFilter::render()
 {
+    beginRender (nullptr);
+    finishRender (nullptr);
+}
+
+void VoiceFilter::beginRender (SVFilterLanes* lanes)
+{
+    lane = -1;
+    filtering = false;
     const int n = chunkSize;
     if (!began)
     {
@@ -397,46 +406,75 @@ void VoiceFilter::render()
         return lastExponential;
     };
 
-    std::array<double, maxChunkSize> samples;
     std::array<float, maxChunkSize> cutoffTargets, resonanceTargets;
     double firstCutoff = 0.0;
     float previousCutoffMod = 0.0f, previousResonanceMod = 0.0f;
-    for (int i = 0; i < n; ++i)
+    // Sample 0, and with an audio-rate cutoff every sample that starts a run of
+    // equal inputs, is worked out; the rest of its run repeats its results.
+    for (int i = 0; i < n;)
     {
-        if (i > 0 && cutoffAudioRate && !externalCutoff && cutoffMod.valueAt (i) == previousCutoffMod &&
-            resonanceMod.valueAt (i) == previousResonanceMod)
+        const auto k = static_cast<size_t> (i);
+        previousCutoffMod = cutoffMod.valueAt (i);
+        previousResonanceMod = resonanceMod.valueAt (i);
+        const double base = externalCutoff ? cutoffs[k] : static_cast<double> (baseCutoff);
+        const float c = static_cast<float> (semitoneFactor (cutoffMod.valueAt (i)) * base);
+        if (!externalCutoff)
+            cutoffs[k] = c;
+        firstCutoff = c;
+        const float r = 2.0f * resonanceMod.valueAt (i) + currentResonance;
+        const float limitedCutoff = limited (c, minCutoff, maxCutoff);
+        const float limitedResonance = limited (r, minResonance, maxResonance);
+        if (i == 0)
+            handToUnit (limitedCutoff, limitedResonance, false);
+        // Both are finite, so setting them again where they did not move
+        // changes nothing: the unit takes every sample's pair.
+        cutoffTargets[k] = lastCutoff = limitedCutoff;
+        resonanceTargets[k] = lastResonance = limitedResonance;
+
+        int runEnd = i + 1;
+        if (!cutoffAudioRate)
+            runEnd = n; // a chunk-constant cutoff: sample 0 is all
+        else if (!externalCutoff)
         {
             // Same inputs as the sample before (a held envelope): same results.
-            const auto k = static_cast<size_t> (i);
-            cutoffs[k] = cutoffs[k - 1];
-            cutoffTargets[k] = cutoffTargets[k - 1];
-            resonanceTargets[k] = resonanceTargets[k - 1];
+            while (runEnd < n && cutoffMod.valueAt (runEnd) == previousCutoffMod &&
+                   resonanceMod.valueAt (runEnd) == previousResonanceMod)
+                ++runEnd;
+            std::fill (cutoffs.begin() + i + 1, cutoffs.begin() + runEnd, cutoffs[k]);
+            std::fill (cutoffTargets.begin() + i + 1, cutoffTargets.begin() + runEnd, cutoffTargets[k]);
+            std::fill (resonanceTargets.begin() + i + 1, resonanceTargets.begin() + runEnd, resonanceTargets[k]);
         }
-        else if (i == 0 || cutoffAudioRate)
-        {
-            previousCutoffMod = cutoffMod.valueAt (i);
-            previousResonanceMod = resonanceMod.valueAt (i);
-            const double base = externalCutoff ? cutoffs[static_cast<size_t> (i)] : static_cast<double> (baseCutoff);
-            const float c = static_cast<float> (semitoneFactor (cutoffMod.valueAt (i)) * base);
-            if (!externalCutoff)
-                cutoffs[static_cast<size_t> (i)] = c;
-            firstCutoff = c;
-            const float r = 2.0f * resonanceMod.valueAt (i) + currentResonance;
-            const float limitedCutoff = limited (c, minCutoff, maxCutoff);
-            const float limitedResonance = limited (r, minResonance, maxResonance);
-            if (i == 0)
-                handToUnit (limitedCutoff, limitedResonance, false);
-            // Both are finite, so setting them again where they did not move
-            // changes nothing: the unit takes every sample's pair.
-            cutoffTargets[static_cast<size_t> (i)] = lastCutoff = limitedCutoff;
-            resonanceTargets[static_cast<size_t> (i)] = lastResonance = limitedResonance;
-        }
-        samples[static_cast<size_t> (i)] = audio[static_cast<size_t> (i)];
+        i = runEnd;
     }
+    for (int i = 0; i < n; ++i)
+        samples[static_cast<size_t> (i)] = audio[static_cast<size_t> (i)];
+
+    // The unit takes one cutoff for the whole chunk; publish that one for
+    // every sample, so a follower never reads a stale value.
+    if (!cutoffAudioRate && !externalCutoff)
+        std::fill (cutoffs.begin() + 1, cutoffs.begin() + n, firstCutoff);
 
     // Sample 0's targets are set already; a chunk-constant cutoff needs no more.
-    unit.processFilterChunk (samples.data(), n, cutoffAudioRate ? cutoffTargets.data() : nullptr,
-                             cutoffAudioRate ? resonanceTargets.data() : nullptr);
+    const float* movingCutoffs = cutoffAudioRate ? cutoffTargets.data() : nullptr;
+    const float* movingResonances = cutoffAudioRate ? resonanceTargets.data() : nullptr;
+    if (lanes != nullptr && unit.filterRunsInLanes())
+        lane = lanes->takeLane();
+    if (lane >= 0)
+        unit.beginFilterLanes (*lanes, lane, samples.data(), n, movingCutoffs, movingResonances);
+    else
+        unit.processFilterChunk (samples.data(), n, movingCutoffs, movingResonances);
+    filtering = true;
+}
+
+void VoiceFilter::finishRender (const SVFilterLanes* lanes)
+{
+    if (!filtering)
+        return;
+    filtering = false;
+    const int n = chunkSize;
+    if (lane >= 0 && lanes != nullptr)
+        unit.endFilterLanes (*lanes, lane, samples.data(), n);
+    lane = -1;
 
     auto applyGain = [&] (int i)
     {
@@ -455,9 +493,4 @@ void VoiceFilter::render()
     }
     for (; i < n; ++i)
         applyGain (i);
-
-    // The unit took one cutoff for the whole chunk; publish that one for
-    // every sample, so a follower never reads a stale value.
-    if (!cutoffAudioRate && !externalCutoff)
-        std::fill (cutoffs.begin() + 1, cutoffs.begin() + n, firstCutoff);
 }

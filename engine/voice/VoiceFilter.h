@@ -51,6 +51,13 @@ public:
     void reset();
     void beginChunk (bool active);
     void render();
+    // render() in two halves around a batch of filters stepped side by side:
+    // beginRender does everything up to the filter's step and hands that to a
+    // lane of `lanes` where the unit can run in one (null or full: it steps
+    // here); after the lanes have run, finishRender takes the result back and
+    // applies the output gain. Each filter's output is what render() gives.
+    void beginRender (SVFilterLanes* lanes);
+    void finishRender (const SVFilterLanes* lanes);
 
     const OutputPort* getOutput();
     void releaseOutput();
@@ -123,6 +130,9 @@ private:
     int32_t users = 0;
     bool outputDirty = false;
 
+    std::array<double, maxChunkSize> samples{}; // the chunk between beginRender and finishRender
+    int lane = -1;                              // taken in the batch by beginRender, or -1
+    bool filtering = false;                     // beginRender left a chunk for finishRender
     std::array<double, maxChunkSize> cutoffs{}; // Hz per sample of the last render, before clamping
     bool externalCutoff = false;
     bool began = false;

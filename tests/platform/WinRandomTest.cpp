@@ -74,3 +74,17 @@ TEST (WinRandom, FillGivesTheDrawsOfRandAndLeavesTheSameState)
             EXPECT_EQ (rest[static_cast<size_t> (i)], expected[static_cast<size_t> (n + i)]) << n;
     }
 }
+
+TEST (WinRandom, SkipLeavesTheStateThatSoManyDrawsLeave)
+{
+    for (const int n : {0, 1, 2, 3, 44, 256, 1023, 100000})
+    {
+        platform::srand (777);
+        draw (n);
+        const auto afterDraws = draw (3);
+
+        platform::srand (777);
+        platform::randSkip (n);
+        EXPECT_EQ (draw (3), afterDraws) << n;
+    }
+}
