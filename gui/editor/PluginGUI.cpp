@@ -79,6 +79,10 @@ PluginGUI::PluginGUI (PluginProcessor& p)
            "ol_tvr_lfo2wave_s", "ol_tvr_lfo2delay_s", "ol_tvr_lfo2depth_s", "ol_tvr_lfo2trig_b", "ol_tvr_lfo2sync_b",
            "ol_tvr_lfo2mono_b"},
       }},
+      arpPanel (p, Layout::arpeggiatorSlot.x, Layout::arpeggiatorSlot.y, Layout::arpeggiatorSlot.w,
+                Layout::arpeggiatorSlot.h),
+      arpDisplay (p, Layout::arpeggiatorDisplay.x, Layout::arpeggiatorDisplay.y, Layout::arpeggiatorDisplay.w,
+                  Layout::arpeggiatorDisplay.h),
       modMatrix (p), matrixCollapsedBounds (toRectangle (Layout::matrixCollapsed)),
       matrixExpandedBounds (toRectangle (Layout::matrixExpanded)),
       vcf1Response (p, "ol_tvr_vcf1freq_s", "ol_tvr_vcf1res_s", "ol_tvr_vcf1type_s"),
@@ -113,6 +117,8 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     addAndMakeVisible (noisePanel);
     for (auto& panel : lfoPanels)
         addAndMakeVisible (panel);
+    addAndMakeVisible (arpPanel);
+    addAndMakeVisible (arpDisplay);
     for (juce::Component* c : std::initializer_list<juce::Component*>{&vcoScope, &lfoScope, &vcf1Response,
                                                                       &vcf2Response, &envelopeScope, &noiseScope})
         addAndMakeVisible (*c);
@@ -246,6 +252,8 @@ void PluginGUI::resized()
     placeComponent (Layout::noiseSlot, noisePanel);
     for (auto& panel : lfoPanels)
         placeComponent (Layout::lfoSlot, panel);
+    placeComponent (Layout::arpeggiatorSlot, arpPanel);
+    placeComponent (Layout::arpeggiatorDisplay, arpDisplay);
 
     placeSlider (Layout::outputKnob, outputKnob, outputLAF);
     placeSlider (Layout::playingModeSwitch, playingModeSwitch, playingModeLAF);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/editor/ARP_Display.h"
+#include "gui/editor/ARP_GUI.h"
 #include "gui/editor/EG_GUI.h"
 #include "gui/editor/LFO_GUI.h"
 #include "gui/editor/ModulePanel.h"
@@ -27,8 +29,8 @@ class PluginProcessor;
 
 // The main synthesiser panel ("PGUI"): every module panel, the displays, the
 // modulation matrix, the global controls, the four panel selectors and the
-// panic button, laid out in the 2066 x 1308 canvas of MainPanelLayout over
-// whatever size the editor gives it.
+// panic button, with the arpeggiator panel and its step display, laid out in the 2066 x 1308 canvas of MainPanelLayout
+// over whatever size the editor gives it.
 //
 // It feeds the oscillator, LFO, envelope and noise pictures and the lamps
 // from the processor's value mirrors (timer 0, 30 ms); the pictures repaint
@@ -148,6 +150,8 @@ public:
     std::array<EG_GUI, 3> egPanels;
     NoiseGUI noisePanel;
     std::array<LFO_GUI, 2> lfoPanels;
+    ARP_GUI arpPanel;
+    ARP_Display arpDisplay;
 
     LAFs::SliderLAF vcoSelectorLAF{22, LAFs::SliderLAF::segmentSelector};
     MSlider vcoSelector{vcoSelectorKey};
