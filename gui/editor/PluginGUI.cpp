@@ -83,7 +83,7 @@ PluginGUI::PluginGUI (PluginProcessor& p)
                 Layout::arpeggiatorSlot.h),
       arpDisplay (p, Layout::arpeggiatorDisplay.x, Layout::arpeggiatorDisplay.y, Layout::arpeggiatorDisplay.w,
                   Layout::arpeggiatorDisplay.h),
-      modMatrix (p), matrixCollapsedBounds (toRectangle (Layout::matrixCollapsed)),
+      presetManager (p), modMatrix (p), matrixCollapsedBounds (toRectangle (Layout::matrixCollapsed)),
       matrixExpandedBounds (toRectangle (Layout::matrixExpanded)),
       vcf1Response (p, "ol_tvr_vcf1freq_s", "ol_tvr_vcf1res_s", "ol_tvr_vcf1type_s"),
       vcf2Response (p, "ol_tvr_vcf2freq_s", "ol_tvr_vcf2res_s", "ol_tvr_vcf2type_s"),
@@ -161,6 +161,8 @@ PluginGUI::PluginGUI (PluginProcessor& p)
         attachButtonLookAndFeel (vcoLamps[i], vcoLampLAFs[i]);
         vcoLamps[i].setClickingTogglesState (false);
     }
+
+    addAndMakeVisible (presetManager);
 
     startTimer (displayTimer, displayTimerMs);
     startTimer (restoreTimer, restoreTimerMs);
@@ -269,6 +271,7 @@ void PluginGUI::resized()
     placeSlider (Layout::masterTuneKnob, masterTuneKnob, masterTuneLAF);
     placeButton (Layout::plateLamp, plateLamp, plateLampLAF);
     placeSlider (Layout::plateKnob, plateKnob, plateLAF);
+    placeComponent (Layout::presetBrowser, presetManager);
     placeButton (Layout::matrixToggle, matrixToggle, matrixToggleLAF);
 
     // A layout ends any matrix animation: the panel goes to its rest place.
@@ -486,9 +489,21 @@ void PluginGUI::refreshMatrixFromState()
 
 void PluginGUI::takeRestoredState()
 {
+    // A load by the browser: its own restore is taken here too.
+    if (presetManager.panelRefreshPending)
+    {
+        presetManager.panelRefreshPending = false;
+        processor.stateRestored.exchange (false);
+        refreshMatrixFromState();
+    }
+    // A state from anywhere else (the host, the A/B compare): the browser's
+    // name row follows it as well.
     bool restored = true;
     if (processor.stateRestored.compare_exchange_strong (restored, false))
+    {
         refreshMatrixFromState();
+        presetManager.refreshPresetName();
+    }
 }
 
 //==============================================================================

@@ -17,6 +17,7 @@
 #include "gui/editor/displays/StaticOscope.h"
 #include "gui/editor/layout/MainPanelLayout.h"
 #include "gui/editor/matrix/ModMatrixComponent.h"
+#include "gui/presets/MPresetManager.h"
 #include "gui/widgets/ButtonLAF.h"
 #include "gui/widgets/MSlider.h"
 #include "gui/widgets/MToggleButton.h"
@@ -29,7 +30,8 @@ class PluginProcessor;
 
 // The main synthesiser panel ("PGUI"): every module panel, the displays, the
 // modulation matrix, the global controls, the four panel selectors and the
-// panic button, with the arpeggiator panel and its step display, laid out in the 2066 x 1308 canvas of MainPanelLayout
+// panic button, with the arpeggiator panel, its step display and the preset
+// browser, laid out in the 2066 x 1308 canvas of MainPanelLayout
 // over whatever size the editor gives it.
 //
 // It feeds the oscillator, LFO, envelope and noise pictures and the lamps
@@ -152,6 +154,7 @@ public:
     std::array<LFO_GUI, 2> lfoPanels;
     ARP_GUI arpPanel;
     ARP_Display arpDisplay;
+    MPresetManager presetManager;
 
     LAFs::SliderLAF vcoSelectorLAF{22, LAFs::SliderLAF::segmentSelector};
     MSlider vcoSelector{vcoSelectorKey};

@@ -54,6 +54,7 @@ std::vector<Child> children()
         {"noise", [] (PluginGUI& g) -> juce::Component& { return g.noisePanel; }, {82, 583, 618, 455}},
         {"arpeggiator", [] (PluginGUI& g) -> juce::Component& { return g.arpPanel; }, {84, 1063, 776, 196}},
         {"step display", [] (PluginGUI& g) -> juce::Component& { return g.arpDisplay; }, {474, 1198, 360, 34}},
+        {"preset browser", [] (PluginGUI& g) -> juce::Component& { return g.presetManager; }, {516, 28, 1033, 654}},
         {"output", [] (PluginGUI& g) -> juce::Component& { return g.outputKnob; }, {915, 1090, 99, 150}},
         {"playing mode", [] (PluginGUI& g) -> juce::Component& { return g.playingModeSwitch; }, {1675, 1041, 110, 90}},
         {"bend range", [] (PluginGUI& g) -> juce::Component& { return g.pitchBendRangeKnob; }, {1685, 1161, 99, 150}},

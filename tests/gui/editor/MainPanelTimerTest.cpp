@@ -239,6 +239,49 @@ TEST_F (MainPanelTest, RestoredStateRefreshesTheMatrixPanelOnce)
     EXPECT_FALSE (processor.routesDirty.load()) << "taken once";
 }
 
+// A load by the preset browser raises its own flag next to the processor's:
+// the panel takes both in one refresh.
+TEST_F (MainPanelTest, BrowserLoadRefreshesTheMatrixPanelOnce)
+{
+    auto& g = open();
+    tick (PluginGUI::restoreTimer); // the browser starts with its flag raised
+    EXPECT_FALSE (g.presetManager.panelRefreshPending);
+
+    processor.routesDirty.store (false);
+    loadState (savedState());
+    g.presetManager.panelRefreshPending = true;
+    tick (PluginGUI::restoreTimer);
+    EXPECT_FALSE (g.presetManager.panelRefreshPending);
+    EXPECT_FALSE (processor.stateRestored.load());
+    EXPECT_TRUE (processor.routesDirty.load());
+
+    processor.routesDirty.store (false);
+    tick (PluginGUI::restoreTimer);
+    EXPECT_FALSE (processor.routesDirty.load()) << "taken once";
+}
+
+// A state the host restores names another preset: the browser's name row
+// follows it.
+TEST_F (MainPanelTest, HostRestoreRenamesTheBrowsersPreset)
+{
+    const auto root = PresetStore::presetsRoot();
+    ASSERT_TRUE (root.createDirectory());
+    ASSERT_TRUE (root.getChildFile ("Bass.TVRPreset").replaceWithData ("x", 1));
+    juce::MemoryBlock state;
+    {
+        PluginProcessor other;
+        other.setExtraProperty ("Bass", "ol_tvr_presetname", "EXTRA");
+        other.getStateInformation (state);
+    }
+    auto& g = open();
+    tick (PluginGUI::restoreTimer);
+    ASSERT_NE (g.presetManager.presetNameButton.getButtonText(), "Bass");
+    loadState (state);
+    tick (PluginGUI::restoreTimer);
+    EXPECT_EQ (g.presetManager.presetNameButton.getButtonText(), "Bass");
+    root.getChildFile ("Bass.TVRPreset").deleteFile();
+}
+
 // A held chord sounds; a click on the panic button silences it at the next
 // block and the request is taken then: a note played afterwards sounds.
 TEST_F (MainPanelTest, PanicButtonSilencesHeldNotesAtTheNextBlockOnly)
