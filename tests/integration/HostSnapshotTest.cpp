@@ -69,7 +69,7 @@ juce::String keepForInspection (const juce::File& snapshot)
 TEST (HostSnapshot, ShowsThePluginsOwnDrawing)
 {
     const auto out = scratch ("editor.png");
-    const auto run = HostRun::onBundle ("snapshot", {"--out", out.getFullPathName()});
+    const auto run = HostRun::onBundleOwnDisplay ("snapshot", {"--out", out.getFullPathName()});
     ASSERT_EQ (run.exitCode(), 0) << run.output();
     EXPECT_EQ (run.get ("editor_size"), designSize);
     EXPECT_EQ (run.get ("size"), designSize);
@@ -95,8 +95,8 @@ TEST (HostSnapshot, AskedSizeStateAndSettings)
     ASSERT_EQ (saved.exitCode(), 0) << saved.output();
 
     const auto out = scratch ("sized.png");
-    const auto run = HostRun::onBundle ("snapshot", {"--size", "1200x760", "--state", state.getFullPathName(), "--set",
-                                                     "Bypass=0", "--out", out.getFullPathName()});
+    const auto run = HostRun::onBundleOwnDisplay ("snapshot", {"--size", "1200x760", "--state", state.getFullPathName(),
+                                                               "--set", "Bypass=0", "--out", out.getFullPathName()});
     ASSERT_EQ (run.exitCode(), 0) << run.output();
     EXPECT_EQ (run.get ("asked_size"), "1200x760");
     EXPECT_EQ (run.getAll ("set").size(), 1);
