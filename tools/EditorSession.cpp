@@ -4,6 +4,7 @@
 #include "tools/CommandLine.h"
 #include "tools/MessageLoop.h"
 #include "tools/Report.h"
+#include "tools/XWindowCapture.h"
 #include "tools/XlibSession.h"
 
 #include <sys/resource.h>
@@ -107,6 +108,7 @@ void EditorSession::reportWindow() const
     const auto position = editor.getScreenPosition();
     Report::line ("position", juce::String (position.x) + "," + juce::String (position.y));
     Report::line ("size", editor.getSize().toString());
+    Report::line ("top_level_windows", XWindowCapture::countViewableTopLevelWindows());
     Report::line ("ignored_x_errors", XlibSession::getNumIgnoredErrors());
 }
 

@@ -10,7 +10,8 @@
 // driver (the end-to-end tests) knows where each answer ends. A command that
 // cannot be carried out answers "fail: why" before its "done".
 //
-//   window            window: X id (0 while closed), position: X,Y, size: WxH
+//   window            window: X id (0 while closed), position: X,Y, size: WxH,
+//                     top_level_windows: N (mapped on the screen: menus count)
 //   params [KEY...]   param: ID=VALUE (normalised) for every parameter, or for
 //                     each KEY (an id, a name or the plug-in's own id) as given
 //   presets           presets_root: PATH, then preset_folder: and preset:

@@ -32,4 +32,8 @@ public:
     // How many mapped windows lie inside this one, at any depth (the host's
     // embedding window, the plug-in's, and the plug-in's own children).
     static int countViewableDescendants (unsigned long window);
+
+    // How many windows of the screen are mapped at the top (the host's
+    // window, and each open popup menu of the plug-in's).
+    static int countViewableTopLevelWindows();
 };
