@@ -15,6 +15,10 @@
 
 namespace
 {
+// At most one pixel in this many may still change in a settled picture: a
+// small animated display, where a paint of the editor changes far more.
+constexpr size_t animatedShareDivisor = 100;
+
 juce::Image toImage (const XWindowCapture::Picture& picture)
 {
     juce::Image image (juce::Image::RGB, picture.width, picture.height, false);
@@ -85,10 +89,12 @@ int SnapshotCommand::run (const CommandLine& options)
     const auto editorSize = editor.getSize();
     const bool resized = options.has ("size") && editor.resize (asked);
 
-    // Painted: two captures a little apart show the same picture.
+    // Painted: two captures a little apart show the same picture, but for a
+    // live display or lamp that keeps moving (the noise display does).
     XWindowCapture::Picture last, picture;
     std::string captureError;
     bool settled = false;
+    size_t changing = 0;
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)EditorWindow::timeoutMs;
     while (!settled && (int)(deadline - juce::Time::getMillisecondCounter()) > 0)
     {
@@ -98,7 +104,8 @@ int SnapshotCommand::run (const CommandLine& options)
             Report::error ("cannot capture the window: " + juce::String (captureError));
             return 1;
         }
-        settled = picture == last;
+        changing = picture.countDifferences (last);
+        settled = last.width > 0 && changing * animatedShareDivisor <= picture.argb.size();
         last = std::move (picture);
     }
 
@@ -118,8 +125,10 @@ int SnapshotCommand::run (const CommandLine& options)
     Report::line ("resized", resized);
     Report::line ("size", editor.getSize().toString());
     Report::line ("image_size", WindowSize{image.getWidth(), image.getHeight()}.toString());
-    // No: the picture kept changing (an animation) and the last one was written.
+    // No: the picture kept changing and the last one was written.
     Report::line ("settled", settled);
+    // Pixels that still changed between the last two captures (an animation).
+    Report::line ("changing_pixels", (juce::int64)changing);
     Report::line ("ignored_x_errors", XlibSession::getNumIgnoredErrors());
     Report::line ("out", out.getFullPathName());
     return 0;
