@@ -87,7 +87,8 @@ PluginGUI::PluginGUI (PluginProcessor& p)
       matrixExpandedBounds (toRectangle (Layout::matrixExpanded)),
       vcf1Response (p, "ol_tvr_vcf1freq_s", "ol_tvr_vcf1res_s", "ol_tvr_vcf1type_s"),
       vcf2Response (p, "ol_tvr_vcf2freq_s", "ol_tvr_vcf2res_s", "ol_tvr_vcf2type_s"),
-      attachments (p.getValueTreeState()), unisonAttachment (p.getValueTreeState(), "ol_tvr_unison_b", unisonButton),
+      contextMenus (p, *this, detuneKnob, detuneLAF), attachments (p.getValueTreeState()),
+      unisonAttachment (p.getValueTreeState(), "ol_tvr_unison_b", unisonButton),
       oversamplingAttachment (p.getValueTreeState(), "ol_tvr_os_b", oversamplingButton)
 {
     for (juce::Slider* s : {&detuneKnob, &outputKnob, &playingModeSwitch, &pitchBendRangeKnob, &glideSwitch,
@@ -171,6 +172,32 @@ PluginGUI::PluginGUI (PluginProcessor& p)
     attachButtonLookAndFeel (abCopyButton, abCopyLAF);
     abSwitch.setToggleState (processor.abSlot != 0, juce::dontSendNotification);
     abCopyLAF.selectImageSet (processor.abSlot != 0);
+
+    setUpContextMenus();
+}
+
+void PluginGUI::setUpContextMenus()
+{
+    auto& t = contextMenus.targets;
+    t.vcoSelector = &vcoSelector;
+    t.vcfSelector = &vcfSelector;
+    t.egSelector = &egSelector;
+    t.lfoSelector = &lfoSelector;
+    t.vcoLamps = {&vcoLamps[0], &vcoLamps[1]};
+    t.keyHoldButton = &arpPanel.keyHoldButton;
+    t.rangeZones.add (&arpPanel.modeSwitch);
+    for (auto& zone : arpPanel.modeButtons)
+        t.rangeZones.add (&zone);
+    t.unisonButton = &unisonButton;
+    t.presetBrowser = &presetManager;
+    t.isBrowserOpen = [this] { return presetManager.isBrowserOpen(); };
+    t.isBrowserAsking = [this] { return presetManager.isAnyPanelShowing(); };
+    t.closeBrowser = [this] { presetManager.setBrowserOpen (false); };
+}
+
+void PluginGUI::mouseDown (const juce::MouseEvent& event)
+{
+    contextMenus.mouseDown (event);
 }
 
 PluginGUI::~PluginGUI()
@@ -321,8 +348,34 @@ void PluginGUI::buttonClicked (juce::Button* button)
         processor.getSynth().requestVoiceReset();
     else if (button == &matrixToggle)
         startMatrixAnimation();
-    // The lamps, unison and oversampling need nothing here; the A/B buttons'
-    // clicks are the compare's.
+    else if (button == &abSwitch)
+        switchAbSlot();
+    else if (button == &abCopyButton)
+        copyToOtherAbSlot();
+    // The lamps, unison and oversampling need nothing here; the copy-from
+    // items are the context menus' own.
+}
+
+void PluginGUI::switchAbSlot()
+{
+    const bool toB = abSwitch.getToggleState();
+    abCopyLAF.selectImageSet (toB);
+    processor.abSlot = toB ? 1 : 0;
+    auto& left = processor.abStateBlocks[toB ? 0 : 1];
+    const auto& loaded = processor.abStateBlocks[toB ? 1 : 0];
+    processor.getStateInformation (left);
+    // A slot never filled gives no bytes: the sound stays, and that slot
+    // starts as a copy of the one just left.
+    processor.setStateInformation (loaded.getData(), (int)loaded.getSize());
+    repaint (abCopyButton.getBounds());
+    presetManager.refreshPresetName();
+    refreshMatrixFromState();
+}
+
+void PluginGUI::copyToOtherAbSlot()
+{
+    processor.getStateInformation (processor.abStateBlocks[abSwitch.getToggleState() ? 0 : 1]);
+    refreshMatrixFromState();
 }
 
 void PluginGUI::sliderValueChanged (juce::Slider* slider)
@@ -332,14 +385,27 @@ void PluginGUI::sliderValueChanged (juce::Slider* slider)
         processor.setExtraProperty (selector.getValue(), key, extraChildType);
         return (int)selector.getValue();
     };
+    // A selector's copy-from menu names the module shown when it opened.
     if (slider == &vcoSelector)
+    {
+        contextMenus.vcoCopyMenu.setVisible (false);
         showVcoPanel (store (vcoSelector, vcoSelectorKey));
+    }
     else if (slider == &vcfSelector)
+    {
+        contextMenus.vcfCopyMenu.setVisible (false);
         showVcfPanel (store (vcfSelector, vcfSelectorKey));
+    }
     else if (slider == &egSelector)
+    {
+        contextMenus.egCopyMenu.setVisible (false);
         showEgPanel (store (egSelector, egSelectorKey));
+    }
     else if (slider == &lfoSelector)
+    {
+        contextMenus.lfoCopyMenu.setVisible (false);
         showLfoPanel (store (lfoSelector, lfoSelectorKey));
+    }
     else if (slider == &plateKnob)
         plateLamp.setToggleState (plateKnob.getValue() > 0.0, juce::sendNotification);
 }

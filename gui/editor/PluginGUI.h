@@ -2,6 +2,7 @@
 
 #include "gui/editor/ARP_Display.h"
 #include "gui/editor/ARP_GUI.h"
+#include "gui/editor/ContextMenus.h"
 #include "gui/editor/EG_GUI.h"
 #include "gui/editor/LFO_GUI.h"
 #include "gui/editor/ModulePanel.h"
@@ -96,7 +97,8 @@ public:
     void mouseMove (const juce::MouseEvent&) override {}
     void mouseEnter (const juce::MouseEvent&) override {}
     void mouseExit (const juce::MouseEvent&) override {}
-    void mouseDown (const juce::MouseEvent&) override {}
+    // Hears presses on every child too: the right-click popups.
+    void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override {}
     void mouseUp (const juce::MouseEvent&) override {}
     void mouseDoubleClick (const juce::MouseEvent&) override {}
@@ -215,6 +217,16 @@ public:
 
     int cachedForceOsMode = 0;
 
+    // The right-click popups (copy-from menus, hold mode, octave range,
+    // detune); it adds them to this panel hidden.
+    ContextMenus contextMenus;
+
+    // The A/B compare: the sound being left goes into its slot's block, the
+    // other slot's block becomes the sound; the copy puts the sound into the
+    // other slot. The blocks and the active slot are the processor's.
+    void switchAbSlot();
+    void copyToOtherAbSlot();
+
 private:
     void placeComponent (PanelLayout::CanvasRect rect, juce::Component& component);
     void placeSlider (const PanelLayout::SliderPlace& place, juce::Slider& slider, LAFs::SliderLAF& look);
@@ -223,6 +235,7 @@ private:
     void attachButtonLookAndFeel (juce::Button& button, LAFs::ButtonLAF& look);
 
     void setUpSelectors();
+    void setUpContextMenus();
     void startMatrixAnimation();
     void moveMatrix();
     void updateDisplays();
