@@ -1,7 +1,9 @@
 // tavro-host: a command-line VST3 host for testing and demonstrating the
-// plug-in without a DAW. Only the snapshot opens a window; it starts an Xvfb
-// of its own when no display is set, so every command runs headless.
+// plug-in without a DAW. Only the snapshot and the editor open windows; they
+// start an Xvfb of their own when no display is set, so every command runs
+// headless.
 
+#include "tools/EditorCommand.h"
 #include "tools/InfoCommand.h"
 #include "tools/RenderCommand.h"
 #include "tools/Report.h"
@@ -28,6 +30,7 @@ const Command commands[] = {
     {"render", RenderCommand::commandLine, RenderCommand::run, false},
     {"state", StateCommand::commandLine, StateCommand::run, false},
     {"snapshot", SnapshotCommand::commandLine, SnapshotCommand::run, true},
+    {"editor", EditorCommand::commandLine, EditorCommand::run, true},
 };
 
 const Command* findCommand (const juce::String& name)
@@ -93,7 +96,7 @@ int main (int argc, char** argv)
         return 0;
     }
 
-    // A snapshot opens windows: Xlib is set up before anything opens the
+    // The snapshot and the editor open windows: Xlib is set up before anything opens the
     // display, and a server of our own, when there is none, outlives JUCE's
     // connections to it.
     VirtualDisplay display;

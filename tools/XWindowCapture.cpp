@@ -117,3 +117,25 @@ int XWindowCapture::countViewableDescendants (unsigned long window)
     DisplayConnection display (XOpenDisplay (nullptr));
     return display == nullptr ? 0 : countViewable (display.get(), (Window)window);
 }
+
+int XWindowCapture::countViewableTopLevelWindows()
+{
+    DisplayConnection display (XOpenDisplay (nullptr));
+    if (display == nullptr)
+        return 0;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int numChildren = 0;
+    if (XQueryTree (display.get(), DefaultRootWindow (display.get()), &root, &parent, &children, &numChildren) == 0)
+        return 0;
+    int count = 0;
+    for (unsigned int i = 0; i < numChildren; ++i)
+    {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes (display.get(), children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+            ++count;
+    }
+    if (children != nullptr)
+        XFree (children);
+    return count;
+}

@@ -20,6 +20,17 @@ public:
         {
             return width == other.width && height == other.height && argb == other.argb;
         }
+
+        // Pixels that differ; all of them when the sizes differ.
+        size_t countDifferences (const Picture& other) const
+        {
+            if (width != other.width || height != other.height)
+                return argb.size();
+            size_t count = 0;
+            for (size_t i = 0; i < argb.size(); ++i)
+                count += argb[i] != other.argb[i] ? 1 : 0;
+            return count;
+        }
     };
 
     // The window's area as the screen shows it: the window with whatever its
@@ -32,4 +43,8 @@ public:
     // How many mapped windows lie inside this one, at any depth (the host's
     // embedding window, the plug-in's, and the plug-in's own children).
     static int countViewableDescendants (unsigned long window);
+
+    // How many windows of the screen are mapped at the top (the host's
+    // window, and each open popup menu of the plug-in's).
+    static int countViewableTopLevelWindows();
 };

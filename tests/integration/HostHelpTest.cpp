@@ -17,6 +17,7 @@ TEST (HostHelp, EveryCommandExplainsAllItsOptions)
           "--patch", "--set", "--set-text", "--mono", "--double", "--no-position", "--float", "--out"}},
         {"state", {"--out"}},
         {"snapshot", {"--out", "--size", "--state", "--patch", "--set", "--set-text"}},
+        {"editor", {"--size", "--state", "--patch", "--set", "--set-text"}},
     };
 
     for (auto& c : cases)

@@ -1,0 +1,36 @@
+#include "tools/WindowSize.h"
+
+#include "tools/VirtualDisplay.h"
+
+namespace
+{
+juce::String rangeText()
+{
+    return WindowSize{WindowSize::minimumSide, WindowSize::minimumSide}.toString() + " to " +
+           WindowSize{VirtualDisplay::screenWidth, VirtualDisplay::screenHeight}.toString();
+}
+} // namespace
+
+bool WindowSize::parse (const juce::String& text, WindowSize& size)
+{
+    const auto widthText = text.upToFirstOccurrenceOf ("x", false, false);
+    const auto heightText = text.fromFirstOccurrenceOf ("x", false, false);
+    const juce::String digits ("0123456789");
+    if (widthText.isEmpty() || heightText.isEmpty() || !widthText.containsOnly (digits) ||
+        !heightText.containsOnly (digits) || widthText.length() > 5 || heightText.length() > 5)
+        return false;
+
+    size = {widthText.getIntValue(), heightText.getIntValue()};
+    return size.width >= minimumSide && size.height >= minimumSide && size.width <= VirtualDisplay::screenWidth &&
+           size.height <= VirtualDisplay::screenHeight;
+}
+
+juce::String WindowSize::optionHelp()
+{
+    return "resize the editor to WxH first (" + rangeText() + ")";
+}
+
+juce::String WindowSize::parseError (const juce::String& text)
+{
+    return "--size wants WIDTHxHEIGHT from " + rangeText() + ", not \"" + text + "\"";
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// A window size as the commands write it ("1033x654"), and the --size option
+// that asks for one: within what the screen of our own Xvfb holds.
+struct WindowSize
+{
+    int width = 0, height = 0;
+
+    // The smallest side --size accepts.
+    static constexpr int minimumSide = 16;
+
+    juce::String toString() const { return juce::String (width) + "x" + juce::String (height); }
+    bool operator== (const WindowSize& other) const { return width == other.width && height == other.height; }
+    bool operator!= (const WindowSize& other) const { return !(*this == other); }
+
+    // "WxH" within the accepted range; false for anything else.
+    static bool parse (const juce::String& text, WindowSize& size);
+
+    // The --size option's entry in a command's table, and its error message.
+    static juce::String optionHelp();
+    static juce::String parseError (const juce::String& text);
+};
