@@ -70,6 +70,9 @@ public:
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destination) override { savedState.save (destination); }
     void setStateInformation (const void* data, int sizeInBytes) override { savedState.restore (data, sizeInBytes); }
+    // The same load for the preset browser, which must know whether the block
+    // was taken: false when it was not ours and the state stayed as it was.
+    bool loadStateBlock (const void* data, int sizeInBytes) { return savedState.restore (data, sizeInBytes); }
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Parameter callback: any thread; writes atomics only.

@@ -95,8 +95,9 @@ void SavedState::sanitiseLoadedState (juce::ValueTree& loaded) const
     }
 }
 
-void SavedState::restore (const void* data, int sizeInBytes)
+bool SavedState::restore (const void* data, int sizeInBytes)
 {
+    bool taken = false;
     std::unique_ptr<juce::XmlElement> xml;
     if (data != nullptr && sizeInBytes > 0)
         xml = StateCodec::decode (data, (size_t)sizeInBytes);
@@ -128,6 +129,7 @@ void SavedState::restore (const void* data, int sizeInBytes)
                     child.setProperty (valueProperty, parameters.valueAt (index).load(), nullptr);
             }
             undoManager.clearUndoHistory();
+            taken = true;
         }
     }
 
@@ -137,6 +139,7 @@ void SavedState::restore (const void* data, int sizeInBytes)
 
     routesDirty.store (true, std::memory_order_release);
     stateRestored.store (true, std::memory_order_release);
+    return taken;
 }
 
 //==============================================================================

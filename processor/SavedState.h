@@ -21,7 +21,8 @@ public:
     void save (juce::MemoryBlock& destination);
     // setStateInformation: a block that is not ours changes no parameter, but
     // the matrix is normalised and both flags are raised in every case.
-    void restore (const void* data, int sizeInBytes);
+    // True when the block was ours and replaced the state.
+    bool restore (const void* data, int sizeInBytes);
 
     // Extra entries: children {id, value} of the root; "INVALID" when missing.
     juce::var getExtraProperty (const juce::String& key, const juce::String& childType) const;

@@ -148,7 +148,6 @@ private:
     // Derived
     double samplesPerMs = 44.1; // includes the voice's time scale
     float baseAttackCoefficient = 1.0f, baseDecayCoefficient = 1.0f, baseReleaseCoefficient = 1.0f;
-    float attackCoefficient = 1.0f, decayCoefficient = 1.0f, releaseCoefficient = 1.0f;
     float smoothing2ms = 1.0f, smoothing10ms = 1.0f;
     int32_t delaySamples = 0;
     EnvelopeModulation modulation; // this block's levels, coefficients and hold lengths

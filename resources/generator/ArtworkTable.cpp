@@ -1,6 +1,8 @@
 #include "Artwork.h"
 #include "Drawers.h"
+#include "PanelFace.h"
 #include "PixelFont.h"
+#include "PointerStops.h"
 #include "Shading.h"
 
 // Every picture the editor embeds: file name, width, height of one picture,
@@ -15,12 +17,7 @@ namespace
     // Stop angles of the pointer knobs, in degrees clockwise from straight
     // up; the panel prints its marks at these angles.
     const std::vector<float> threeStops{-60.0f, 0.0f, 60.0f};
-    const std::vector<float> fourStops{-135.0f, -45.0f, 45.0f, 135.0f};
     const std::vector<float> fourRangeStops{-67.5f, -22.5f, 22.5f, 67.5f};
-    const std::vector<float> fiveRangeStops{-90.0f, -45.0f, 0.0f, 45.0f, 90.0f};
-    // The third oscillator's range knob: five stops on a scale of six
-    // marks, one mark lower than the others' range knob.
-    const std::vector<float> fiveOfSixRangeStops{-135.0f, -90.0f, -45.0f, 0.0f, 45.0f};
     // The large knob's four-position variant spreads over the whole travel.
     const std::vector<float> bigKnobStops{knobTravelStart, -50.0f, 50.0f, knobTravelEnd};
 
@@ -70,10 +67,12 @@ std::vector<Entry> makeTable (const PixelFont& font)
     using Shape = LampShape;
     return {
         // Panel faces
-        {"_TVR_background.png", 2066, 1308, 1, panel ({0, 0, 2066, 1308})},
-        {"_TVR_overlay_VCO2.png", 709, 569, 1, panel ({0, 0, 709, 569})},
-        {"_TVR_overlay_VCO3.png", 709, 569, 1, panel ({0, 0, 709, 569})},
-        {"_TVR_overlay_VCF2.png", 1356, 572, 1, panel ({0, 0, 1356, 572})},
+        // The editor stretches each overlay from the top left corner over
+        // (708, 568) or (1356, 572) canvas units.
+        {"_TVR_background.png", 2066, 1308, 1, background (font)},
+        {"_TVR_overlay_VCO2.png", 709, 569, 1, overlay (font, {2, 1}, oscillatorPatch(), {708.0f, 568.0f})},
+        {"_TVR_overlay_VCO3.png", 709, 569, 1, overlay (font, {3, 1}, oscillatorPatch(), {708.0f, 568.0f})},
+        {"_TVR_overlay_VCF2.png", 1356, 572, 1, overlay (font, {1, 2}, filterPatch(), {1356.0f, 572.0f})},
         {"_MM_background.png", 502, 183, 1, displayFrame()},
         {"logo.png", 512, 512, 1, logo()},
 
@@ -87,10 +86,10 @@ std::vector<Entry> makeTable (const PixelFont& font)
         {"R763_uniKNOB.png", 60, 39, 101, scaleKnob (false)},
         {"R763_biKNOB.png", 60, 39, 101, scaleKnob (true)},
         {"KNOB_chkn_3st.png", 147, 147, 3, pointerKnob (threeStops)},
-        {"KNOB_chkn_4st.png", 147, 147, 4, pointerKnob (fourStops)},
+        {"KNOB_chkn_4st.png", 147, 147, 4, pointerKnob (PointerStops::fourPositions())},
         {"KNOB_chkn_range_4st.png", 147, 147, 4, pointerKnob (fourRangeStops)},
-        {"KNOB_chkn_range_5st.png", 147, 147, 5, pointerKnob (fiveRangeStops)},
-        {"KNOB_chkn_range_6st.png", 147, 147, 5, pointerKnob (fiveOfSixRangeStops)},
+        {"KNOB_chkn_range_5st.png", 147, 147, 5, pointerKnob (PointerStops::fiveMarkRange())},
+        {"KNOB_chkn_range_6st.png", 147, 147, 5, pointerKnob (PointerStops::sixMarkRange())},
 
         // Fader and switches
         {"FADER.png", 141, 398, 121, fader()},

@@ -132,10 +132,6 @@ Drawer abSwitch (const PixelFont& font);
 // The A/B copy key: copy to B (off, on), then copy to A (off, on).
 Drawer abCopy (const PixelFont& font);
 
-// The panel face over the given rectangle of the 2066 x 1308 main
-// panel, so an overlay matches the background it covers.
-Drawer panel (juce::Rectangle<int> canvasArea);
-
 // The modulation matrix's dark display with its bezel.
 Drawer displayFrame();
 

@@ -169,32 +169,37 @@ double peakAfter (const std::vector<double>& x, size_t from)
     return peak;
 }
 
-class SilenceSkipTest : public ProcessorTest
+// One case per phrase and factor, so ctest runs them side by side.
+class SilenceSkipTest : public ProcessorTest, public testing::WithParamInterface<std::tuple<size_t, int>>
 {
 };
 } // namespace
 
-TEST_F (SilenceSkipTest, PhrasesWithSilentGapsMatchTheWholeChainBitForBit)
+TEST_P (SilenceSkipTest, PhraseWithSilentGapsMatchesTheWholeChainBitForBit)
 {
-    for (const auto& phrase : phrases())
-        for (const int factor : {1, 2, 4})
-        {
-            SCOPED_TRACE (testing::Message() << phrase.name << " at " << factor << "x");
-            const auto skipped = render (phrase, factor, true);
-            const auto reference = render (phrase, factor, false);
+    const auto& phrase = phrases()[std::get<0> (GetParam())];
+    const int factor = std::get<1> (GetParam());
+    const auto skipped = render (phrase, factor, true);
+    const auto reference = render (phrase, factor, false);
 
-            // The gaps were skipped (else nothing here is tested), and the
-            // notes after them sound.
-            EXPECT_GT (skipped.skipped, blocksPerSecond);
-            EXPECT_EQ (reference.skipped, 0);
-            EXPECT_GT (peakAfter (reference.samples, (size_t)lastNote * blockSize * 2), 1.0e-3);
+    // The gaps were skipped (else nothing here is tested), and the notes
+    // after them sound.
+    EXPECT_GT (skipped.skipped, blocksPerSecond);
+    EXPECT_EQ (reference.skipped, 0);
+    EXPECT_GT (peakAfter (reference.samples, (size_t)lastNote * blockSize * 2), 1.0e-3);
 
-            ASSERT_EQ (skipped.samples.size(), reference.samples.size());
-            const auto mismatch =
-                std::mismatch (skipped.samples.begin(), skipped.samples.end(), reference.samples.begin(),
-                               [] (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; });
-            EXPECT_TRUE (mismatch.first == skipped.samples.end())
-                << "first difference at value " << (mismatch.first - skipped.samples.begin()) << ": " << *mismatch.first
-                << " against " << *mismatch.second;
-        }
+    ASSERT_EQ (skipped.samples.size(), reference.samples.size());
+    const auto mismatch = std::mismatch (skipped.samples.begin(), skipped.samples.end(), reference.samples.begin(),
+                                         [] (double a, double b) { return std::memcmp (&a, &b, sizeof a) == 0; });
+    EXPECT_TRUE (mismatch.first == skipped.samples.end())
+        << "first difference at value " << (mismatch.first - skipped.samples.begin()) << ": " << *mismatch.first
+        << " against " << *mismatch.second;
 }
+
+INSTANTIATE_TEST_SUITE_P (Phrases, SilenceSkipTest,
+                          testing::Combine (testing::Range<size_t> (0, phrases().size()), testing::Values (1, 2, 4)),
+                          [] (const testing::TestParamInfo<std::tuple<size_t, int>>& info)
+                          {
+                              return std::string (phrases()[std::get<0> (info.param)].name) + "At" +
+                                     std::to_string (std::get<1> (info.param)) + "x";
+                          });
