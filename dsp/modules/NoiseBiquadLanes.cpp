@@ -1,6 +1,6 @@
 #include "dsp/modules/NoiseBiquadLanes.h"
 
-#include "dsp/filters/SVFilterLanes.h"
+#include "dsp/core/CpuFeatures.h"
 #include "dsp/modules/NoiseBiquadLanesKernel.h"
 
 #include <initializer_list>
@@ -66,8 +66,8 @@ void NoiseBiquadLanes::runShelf (int n, double dcA, double dcOneMinusA, Path pat
     if (path == Path::scalar)
         return shelfScalar (n, dcA, dcOneMinusA);
     const int numLanes = padLanes();
-    const bool avx2 = path == Path::avx2 || (path == Path::automatic && SVFilterLanes::hasAvx2());
-    if (avx2 && SVFilterLanes::hasAvx2())
+    const bool avx2 = path == Path::avx2 || (path == Path::automatic && CpuFeatures::hasAvx2());
+    if (avx2 && CpuFeatures::hasAvx2())
         NoiseBiquadLanesKernel::shelfAvx2 (*this, numLanes, n, dcA, dcOneMinusA);
     else
         NoiseBiquadLanesKernel::shelfBaseline (*this, numLanes, n, dcA, dcOneMinusA);
@@ -80,8 +80,8 @@ void NoiseBiquadLanes::runOutput (int n, Path path) noexcept
     if (path == Path::scalar)
         return outputScalar (n);
     const int numLanes = padLanes();
-    const bool avx2 = path == Path::avx2 || (path == Path::automatic && SVFilterLanes::hasAvx2());
-    if (avx2 && SVFilterLanes::hasAvx2())
+    const bool avx2 = path == Path::avx2 || (path == Path::automatic && CpuFeatures::hasAvx2());
+    if (avx2 && CpuFeatures::hasAvx2())
         NoiseBiquadLanesKernel::outputAvx2 (*this, numLanes, n);
     else
         NoiseBiquadLanesKernel::outputBaseline (*this, numLanes, n);

@@ -2,41 +2,17 @@
 
 // The lane step of NoiseBiquadLanes, included by its two builds only. Each
 // line repeats one operation of the noise section's loops (its biquad, the
-// white noise's DC blocker, the output's float gain) in the same order; the
-// file has internal linkage throughout, so neither build's copy can stand in
-// for the other's.
+// white noise's DC blocker, the output's float gain) in the same order.
+// Internal linkage throughout, as LaneVectors.
 
+#include "dsp/core/LaneVectors.h"
 #include "dsp/modules/NoiseBiquadLanes.h"
 
 #include <cstring>
 
-#if defined(__GNUC__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
 namespace
 {
-using Doubles = double __attribute__ ((vector_size (32)));
-using Floats = float __attribute__ ((vector_size (16)));
-
-static_assert (NoiseBiquadLanes::width == 4);
-
-inline Doubles splat (double v) noexcept
-{
-    return Doubles{v, v, v, v};
-}
-
-inline Doubles load (const double* p) noexcept
-{
-    Doubles v;
-    std::memcpy (&v, p, sizeof v);
-    return v;
-}
-
-inline void store (double* p, Doubles v) noexcept
-{
-    std::memcpy (p, &v, sizeof v);
-}
+static_assert (NoiseBiquadLanes::width == laneWidth);
 
 struct StageVectors
 {
@@ -112,13 +88,12 @@ inline void outputLanes (NoiseBiquadLanes& s, int numLanes, int n) noexcept
 
         StageVectors low (s.first, g);
         StageVectors high (s.second, g);
-        Floats gain, level;
-        std::memcpy (&gain, s.gain + g, sizeof gain);
-        std::memcpy (&level, s.level + g, sizeof level);
+        const Floats gain = loadFloats (s.gain + g);
+        const Floats level = loadFloats (s.level + g);
         for (int i = 0; i < n; ++i)
         {
             const Doubles y = high.step (low.step (Doubles{in[0][i], in[1][i], in[2][i], in[3][i]}));
-            const Floats o = __builtin_convertvector(y, Floats) * gain * level;
+            const Floats o = narrow (y) * gain * level;
             for (int j = 0; j < live; ++j)
                 s.out[g + j][i] = o[j];
         }

@@ -1,147 +1,11 @@
 #include "dsp/oscillators/OscillatorSection.h"
 
 #include "dsp/core/FastTanh.h"
+#include "dsp/oscillators/OscillatorChunkReads.h"
 #include "platform/WinRandom.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-
-// The vector helpers pass vectors by value; they are internal and inlined.
-#if defined(__GNUC__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
-
-namespace
-{
-// Four samples at a time of the chunk's wave reads, which depend only on the
-// phases worked out before them. Each line repeats one operation of
-// Wavetable::readFilled, WTableOsc::tickSquareAt or FastTanh::tanh in the same
-// order and precision (no multiply-add is fused in this build); a group with
-// a lane off the usual path (a phase of exactly 0, a sine past the
-// approximant) reads all four lanes the scalar way.
-using Doubles = double __attribute__ ((vector_size (32)));
-using Floats = float __attribute__ ((vector_size (16)));
-using Ints = int __attribute__ ((vector_size (16)));
-using Mask = long long __attribute__ ((vector_size (32)));
-using FloatMask = int __attribute__ ((vector_size (16)));
-constexpr int groupSize = 4;
-
-inline Doubles splat (double v) noexcept
-{
-    return Doubles{v, v, v, v};
-}
-
-inline Floats splatFloat (float v) noexcept
-{
-    return Floats{v, v, v, v};
-}
-
-inline Doubles loadPhases (const double* p) noexcept
-{
-    Doubles v;
-    std::memcpy (&v, p, sizeof v);
-    return v;
-}
-
-inline Doubles widen (Floats v) noexcept
-{
-    return __builtin_convertvector(v, Doubles);
-}
-
-inline Floats narrow (Doubles v) noexcept
-{
-    return __builtin_convertvector(v, Floats);
-}
-
-inline bool allOf (Mask m) noexcept
-{
-    return (m[0] & m[1] & m[2] & m[3]) != 0;
-}
-
-inline bool allOf (FloatMask m) noexcept
-{
-    return (m[0] & m[1] & m[2] & m[3]) != 0;
-}
-
-inline Mask inside (Doubles p) noexcept
-{
-    return (p > splat (0.0)) & (p < splat (1.0));
-}
-
-// Wavetable::readFilled at four phases inside (0, 1).
-inline Floats readInside (const SubTable& table, Doubles phase) noexcept
-{
-    const Doubles position = phase * splat (static_cast<double> (table.length));
-    const Ints index = __builtin_convertvector(position, Ints);
-    const Doubles f = position - __builtin_convertvector(index, Doubles);
-    const float* samples = table.samples.get();
-    Floats here, next;
-    for (int j = 0; j < groupSize; ++j)
-    {
-        here[j] = samples[index[j]];
-        next[j] = samples[index[j] + 1 == table.length ? 0 : index[j] + 1];
-    }
-    const Floats difference = next - here;
-    return narrow (widen (here) + widen (difference) * f);
-}
-
-inline Floats read (const SubTable& table, Doubles phase) noexcept
-{
-    if (allOf (inside (phase)))
-        return readInside (table, phase);
-    Floats r;
-    for (int j = 0; j < groupSize; ++j)
-        r[j] = Wavetable::readFilled (table, phase[j]);
-    return r;
-}
-
-// FastTanh::tanh of four values.
-inline Floats tanhFour (Floats x) noexcept
-{
-    const Floats magnitude = x < 0.0f ? -x : x;
-    if (!allOf (magnitude <= splatFloat (FastTanh::approximantLimit)))
-    {
-        Floats r;
-        for (int j = 0; j < groupSize; ++j)
-            r[j] = FastTanh::tanh (x[j]);
-        return r;
-    }
-    const Doubles v = widen (x);
-    const Doubles y = v * v;
-    const Doubles y2 = y * y;
-    const Doubles y4 = y2 * y2;
-    const Doubles numerator =
-        (splat (34459425.0) + splat (4729725.0) * y) + y2 * (splat (135135.0) + splat (990.0) * y) + y4 * splat (1.0);
-    const Doubles denominator = (splat (34459425.0) + splat (16216200.0) * y) +
-                                y2 * (splat (945945.0) + splat (13860.0) * y) + y4 * splat (45.0);
-    return narrow (v * numerator / denominator);
-}
-
-// WTableOsc::tickSquareAt for four phases, with the reads at them given.
-inline Floats squareFour (const WTableOsc& osc, const SubTable& table, Doubles phase, Floats atPhase) noexcept
-{
-    const Doubles shifted = phase + splat (osc.getSquareOffset());
-    const Mask low = inside (shifted);
-    const Mask high = (shifted >= splat (1.0)) & (shifted < splat (2.0));
-    if (!allOf (low | high))
-    {
-        Floats r;
-        for (int j = 0; j < groupSize; ++j)
-            r[j] = osc.tickSquareAt (phase[j], atPhase[j]);
-        return r;
-    }
-    // Inside [0, 1) already, where the clamp changes nothing.
-    const Doubles other = low ? shifted : shifted - splat (1.0);
-    return -(atPhase - read (table, other));
-}
-
-inline void storeWidened (double* out, Floats v) noexcept
-{
-    const Doubles d = widen (v);
-    std::memcpy (out, &d, sizeof d);
-}
-} // namespace
 
 OscillatorSection::OscillatorSection()
     : oscillators{WTableOsc (&host), WTableOsc (&host), WTableOsc (&host), WTableOsc (&host)}
@@ -342,70 +206,63 @@ void OscillatorSection::processChunk (float frequency, uint32_t waves, int n, do
         cycleWrapped = wrapPending;
         const double finalPhase = p;
 
-        // The vector reads need the sub-tables filled (they always are once
-        // prepared); without, every read goes the scalar way.
-        const SubTable* sawTable = sawOscillator.getSelected();
-        const SubTable* triangleTable = triangleOscillator.getSelected();
-        const SubTable* sineTable = master.getSelected();
-        const SubTable* squareTable = squareOscillator.getSelected();
-        const bool sawVector = sawTable != nullptr;
-        const bool squareVector = squareTable != nullptr && sawVector && squareFromSaw;
-        const int groups = m / groupSize * groupSize;
+        // Four samples side by side where the phases allow (see
+        // OscillatorChunkReads); the rest, and every read without a filled
+        // sub-table (none before the section is prepared), the scalar way.
+        // A call for a single sample (the per-sample modulation's) has none.
+        const bool groups = m >= OscillatorChunkReads::width;
+        const SubTable* sawTable = groups ? sawOscillator.getSelected() : nullptr;
+        const SubTable* triangleTable = groups ? triangleOscillator.getSelected() : nullptr;
+        const SubTable* sineTable = groups ? master.getSelected() : nullptr;
+        const SubTable* squareTable = groups ? squareOscillator.getSelected() : nullptr;
+        const auto scalar = [] (uint32_t done, int i)
+        { return ((done >> (i / OscillatorChunkReads::width)) & 1u) == 0; };
         if (needSaw)
         {
-            int i = 0;
-            if (sawVector)
-                for (; i < groups; i += groupSize)
-                {
-                    const Floats v = read (*sawTable, loadPhases (phases + i));
-                    std::memcpy (sawValues + i, &v, sizeof v);
-                }
-            for (; i < m; ++i)
-                sawValues[i] = sawOscillator.tickAt (phases[i]);
+            const uint32_t done =
+                sawTable != nullptr ? OscillatorChunkReads::wave (*sawTable, phases, m, sawValues) : 0;
+            for (int i = 0; i < m; ++i)
+                if (scalar (done, i))
+                    sawValues[i] = sawOscillator.tickAt (phases[i]);
             lastSawtooth = sawValues[m - 1];
             if ((waves & sawtoothWave) != 0)
-                for (i = 0; i < m; ++i)
+                for (int i = 0; i < m; ++i)
                     sawtooth[start + i] = sawValues[i];
         }
         if ((waves & triangleWave) != 0)
         {
-            int i = 0;
-            if (triangleTable != nullptr)
-                for (; i < groups; i += groupSize)
-                    storeWidened (triangle + start + i, read (*triangleTable, loadPhases (phases + i)));
-            for (; i < m; ++i)
-                triangle[start + i] = triangleOscillator.tickAt (phases[i]);
-            lastTriangle = static_cast<float> (triangle[start + m - 1]);
+            double* out = triangle + start;
+            const uint32_t done =
+                triangleTable != nullptr ? OscillatorChunkReads::wideWave (*triangleTable, phases, m, out) : 0;
+            for (int i = 0; i < m; ++i)
+                if (scalar (done, i))
+                    out[i] = triangleOscillator.tickAt (phases[i]);
+            lastTriangle = static_cast<float> (out[m - 1]);
         }
         if ((waves & sineWave) != 0)
         {
-            int i = 0;
-            if (sineTable != nullptr)
-                for (; i < groups; i += groupSize)
-                {
-                    const Floats t = tanhFour (splatFloat (1.2f) * read (*sineTable, loadPhases (phases + i)));
-                    storeWidened (sine + start + i, -t * splatFloat (sineGain));
-                }
-            for (; i < m; ++i)
-                sine[start + i] = -FastTanh::tanh (1.2f * master.tickAt (phases[i])) * sineGain;
-            lastSine = static_cast<float> (sine[start + m - 1]);
+            double* out = sine + start;
+            const uint32_t done =
+                sineTable != nullptr ? OscillatorChunkReads::sine (*sineTable, phases, m, sineGain, out) : 0;
+            for (int i = 0; i < m; ++i)
+                if (scalar (done, i))
+                    out[i] = -FastTanh::tanh (1.2f * master.tickAt (phases[i])) * sineGain;
+            lastSine = static_cast<float> (out[m - 1]);
         }
         if ((waves & squareWave) != 0)
         {
-            int i = 0;
-            if (squareVector)
-                for (; i < groups; i += groupSize)
-                {
-                    Floats atPhase;
-                    std::memcpy (&atPhase, sawValues + i, sizeof atPhase);
-                    storeWidened (square + start + i,
-                                  squareFour (squareOscillator, *squareTable, loadPhases (phases + i), atPhase));
-                }
-            for (; i < m; ++i)
-                square[start + i] =
-                    squareFromSaw ? squareOscillator.tickSquareAt (phases[i], sawValues[i])
-                                  : squareOscillator.tickSquareAt (phases[i], squareOscillator.tickAt (phases[i]));
-            lastSquare = static_cast<float> (square[start + m - 1]);
+            double* out = square + start;
+            // From the sawtooth's reads when both read one sub-table.
+            const uint32_t done = squareFromSaw && squareTable != nullptr
+                                      ? OscillatorChunkReads::square (*squareTable, squareOscillator.getSquareOffset(),
+                                                                      phases, sawValues, m, out)
+                                      : 0;
+            for (int i = 0; i < m; ++i)
+                if (scalar (done, i))
+                    out[i] = squareFromSaw
+                                 ? squareOscillator.tickSquareAt (phases[i], sawValues[i])
+                                 : squareOscillator.tickSquareAt (phases[i], squareOscillator.tickAt (phases[i]));
+            lastSquare = static_cast<float> (out[m - 1]);
         }
 
         // Where n per-sample calls leave them: the followers at the last read
