@@ -25,7 +25,7 @@ juce_add_plugin(Tavro
 # Our subsystems compile into the plug-in's own shared-code archive, next to
 # its copy of JUCE: linked as separate archives after it, their references
 # into JUCE would find nothing left to pull.
-target_sources(Tavro PRIVATE processor/PluginEntry.cpp)
+target_sources(Tavro PRIVATE plugin/PluginEntry.cpp)
 foreach(lib tavro_platform tavro_dsp tavro_engine tavro_processor
             tavro_gui_widgets tavro_gui_presets tavro_gui_displays tavro_gui_matrix tavro_gui_editor)
     get_target_property(type ${lib} TYPE)
@@ -58,5 +58,5 @@ set(TAVRO_VST3_BUNDLE "${CMAKE_CURRENT_BINARY_DIR}/Tavro_artefacts/${TAVRO_VST3_
 
 # The factory is ours too. The rest of the plug-in's sources are our libraries'
 # (warned there) and JUCE's.
-set_source_files_properties(processor/PluginEntry.cpp PROPERTIES
+set_source_files_properties(plugin/PluginEntry.cpp PROPERTIES
     COMPILE_OPTIONS "$<TARGET_PROPERTY:tavro_warnings,INTERFACE_COMPILE_OPTIONS>")

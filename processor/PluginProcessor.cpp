@@ -2,12 +2,13 @@
 
 #include "processor/Consts.h"
 #include "processor/ParameterLayout.h"
-#include "processor/PlaceholderEditor.h"
 
 PluginProcessor::PluginProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       wrapperTypeName (getWrapperTypeDescription (wrapperType)),
       operatingSystemName (juce::SystemStats::getOperatingSystemName()),
+      isAaxInstance (wrapperType == wrapperType_AAX ||
+                     juce::PluginHostType::jucePlugInClientCurrentWrapperType == wrapperType_AAX),
       apvts (*this, &undoManager, Consts::productNameUpper,
              ParameterLayout::createParameterLayout (parameterValueMirror, modRouteTable, parameterIdList)),
       parameterIndex (apvts, parameterIdList),
@@ -21,12 +22,8 @@ PluginProcessor::PluginProcessor()
         apvts.addParameterListener (id, this);
 
     presetFolder.setState (&apvts, &undoManager);
-    // In AAX the editor loads the Default preset instead. The format client
-    // announces itself both ways (the next plug-in's type, per thread, and the
-    // process-wide client type); either one says AAX.
-    const bool aax =
-        wrapperType == wrapperType_AAX || juce::PluginHostType::jucePlugInClientCurrentWrapperType == wrapperType_AAX;
-    if (!aax)
+    // In AAX the editor loads the Default preset instead.
+    if (!isAaxInstance)
         presetFolder.loadDefaultPreset (*this);
 
     setProcessingPrecision (doublePrecision);
@@ -60,7 +57,7 @@ juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
-    return new PlaceholderEditor (*this);
+    return editorFactory != nullptr ? editorFactory (*this) : nullptr;
 }
 
 //==============================================================================

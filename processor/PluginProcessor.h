@@ -15,6 +15,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <vector>
 
@@ -60,8 +61,10 @@ public:
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
     juce::AudioProcessorParameter* getBypassParameter() const override;
+    // The editor belongs to the layer above: whoever makes the processor for
+    // a host (the plug-in's entry point) installs editorFactory.
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    bool hasEditor() const override { return editorFactory != nullptr; }
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
@@ -229,6 +232,14 @@ public:
     // editor exists.
     const juce::String wrapperTypeName;     // the format client, e.g. "VST3"
     const juce::String operatingSystemName; // e.g. "Linux"
+    // The AAX deliverable: the editor, not the constructor, loads the Default
+    // preset there. The format client announces itself both ways (the next
+    // plug-in's type, per thread, and the process-wide client type).
+    const bool isAaxInstance;
+
+    // Makes the editor; set once, before the host sees the processor.
+    using EditorFactory = std::function<juce::AudioProcessorEditor*(PluginProcessor&)>;
+    EditorFactory editorFactory;
 
 private:
     // Members in their fixed order (construction and destruction order

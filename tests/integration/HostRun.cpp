@@ -18,9 +18,17 @@ HostRun HostRun::onBundle (const juce::String& command, const juce::StringArray&
     return withArguments (all);
 }
 
-HostRun HostRun::withArguments (const juce::StringArray& arguments)
+HostRun HostRun::onBundleOwnDisplay (const juce::String& command, const juce::StringArray& arguments)
 {
-    juce::StringArray commandLine{hostPath()};
+    juce::StringArray all{command, bundlePath()};
+    all.addArray (arguments);
+    return withArguments (all, {"/usr/bin/env", "-u", "DISPLAY"});
+}
+
+HostRun HostRun::withArguments (const juce::StringArray& arguments, const juce::StringArray& prefix)
+{
+    juce::StringArray commandLine (prefix);
+    commandLine.add (hostPath());
     commandLine.addArray (arguments);
 
     HostRun run;

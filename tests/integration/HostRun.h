@@ -10,8 +10,12 @@ class HostRun
 public:
     // Runs "tavro-host COMMAND BUNDLE ARGS..." (no shell in between).
     static HostRun onBundle (const juce::String& command, const juce::StringArray& arguments = {});
-    // Runs tavro-host with exactly these arguments.
-    static HostRun withArguments (const juce::StringArray& arguments);
+    // The same without DISPLAY, so that the host starts an Xvfb of its own: a
+    // window of another test on a shared display can lie over this one's.
+    static HostRun onBundleOwnDisplay (const juce::String& command, const juce::StringArray& arguments = {});
+    // Runs tavro-host with exactly these arguments, after the prefix (a
+    // command that runs the rest, such as "env -u DISPLAY").
+    static HostRun withArguments (const juce::StringArray& arguments, const juce::StringArray& prefix = {});
 
     static juce::String bundlePath() { return TAVRO_VST3_BUNDLE; }
     static juce::String hostPath() { return TAVRO_HOST_EXE; }

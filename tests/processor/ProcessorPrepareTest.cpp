@@ -50,11 +50,25 @@ TEST_F (ProcessorPrepareTest, FixedAnswers)
     EXPECT_EQ (p.getParameters().size(), PluginProcessor::numParameters);
     EXPECT_EQ (p.getValueTreeState().state.getType().toString(), "TAVRO");
 
+    // The editor comes from the layer above, through the factory the plug-in's
+    // entry point installs; without one there is none.
+    EXPECT_FALSE (p.hasEditor());
+    EXPECT_EQ (p.createEditor(), nullptr);
+    PluginProcessor* madeFor = nullptr;
+    p.editorFactory = [&madeFor] (PluginProcessor& owner) -> juce::AudioProcessorEditor*
+    {
+        madeFor = &owner;
+        struct PlainEditor : juce::AudioProcessorEditor
+        {
+            explicit PlainEditor (juce::AudioProcessor& processor) : juce::AudioProcessorEditor (processor) {}
+        };
+        return new PlainEditor (owner);
+    };
     ASSERT_TRUE (p.hasEditor());
     std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
     ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 1033);
-    EXPECT_EQ (editor->getHeight(), 654);
+    EXPECT_EQ (madeFor, &p);
+    EXPECT_EQ (editor->getAudioProcessor(), &p);
 }
 
 TEST_F (ProcessorPrepareTest, BusLayouts)

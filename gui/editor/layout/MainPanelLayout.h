@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/editor/layout/ArpLayout.h"
 #include "gui/editor/layout/CanvasLayout.h"
 #include "gui/editor/layout/FilterLayouts.h"
 #include "gui/editor/layout/ModulationLayouts.h"
@@ -21,8 +22,8 @@ struct MainPanelLayout
     static constexpr CanvasRect envelopeSlot = EnvelopeLayout::panel;     // 1366, 104, 618, 455
     static constexpr CanvasRect noiseSlot = NoiseLayout::panel;           // 82, 583, 618, 455
     static constexpr CanvasRect lfoSlot = LfoLayout::panel;               // 725, 583, 618, 455
-    static constexpr CanvasRect arpeggiatorSlot{84.0f, 1063.0f, 776.0f, 196.0f};
-    static constexpr CanvasRect arpeggiatorDisplay{474.0f, 1198.0f, 360.0f, 34.0f};
+    static constexpr CanvasRect arpeggiatorSlot = ArpLayout::panel;       // 84, 1063, 776, 196
+    static constexpr CanvasRect arpeggiatorDisplay = ArpLayout::display;  // 474, 1198, 360, 34
 
     // The preset browser, which draws its own closed bar and open window
     // inside this rectangle.
