@@ -44,3 +44,24 @@ static void BM_OscillatorSectionGlidingChunk (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * 44);
 }
 BENCHMARK (BM_OscillatorSectionGlidingChunk)->Arg (44100)->Arg (176400);
+
+// A held pitch through the chunk path, 44 samples a call, at 88.2 kHz: the
+// sawtooth alone (the usual patch) or all four waves.
+static void BM_OscillatorSectionHeldChunk (benchmark::State& state)
+{
+    OscillatorSection section;
+    section.prepare (88200);
+    const uint32_t waves = state.range (0) != 0 ? OscillatorSection::allWaves : OscillatorSection::sawtoothWave;
+    double saw[44], triangle[44], sine[44], square[44];
+    bool wrapped[44];
+    for (auto _ : state)
+    {
+        section.processChunk (220.0f, waves, 44, saw, triangle, sine, square, wrapped);
+        benchmark::DoNotOptimize (saw);
+        benchmark::DoNotOptimize (triangle);
+        benchmark::DoNotOptimize (sine);
+        benchmark::DoNotOptimize (square);
+    }
+    state.SetItemsProcessed (state.iterations() * 44);
+}
+BENCHMARK (BM_OscillatorSectionHeldChunk)->Arg (0)->Arg (1);

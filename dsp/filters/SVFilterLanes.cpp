@@ -1,22 +1,9 @@
 #include "dsp/filters/SVFilterLanes.h"
 
+#include "dsp/core/CpuFeatures.h"
 #include "dsp/filters/SVFilterLanesKernel.h"
 
 #include <algorithm>
-
-bool SVFilterLanes::hasAvx2() noexcept
-{
-#if defined(__x86_64__) || defined(__i386__)
-    static const bool present = []
-    {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports ("avx2") != 0;
-    }();
-    return present;
-#else
-    return false;
-#endif
-}
 
 void SVFilterLanes::run (int n, Path path) noexcept
 {
@@ -36,8 +23,8 @@ void SVFilterLanes::run (int n, Path path) noexcept
         steadyFrom[lane] = 1;
     }
 
-    const bool avx2 = path == Path::avx2 || (path == Path::automatic && hasAvx2());
-    if (avx2 && hasAvx2())
+    const bool avx2 = path == Path::avx2 || (path == Path::automatic && CpuFeatures::hasAvx2());
+    if (avx2 && CpuFeatures::hasAvx2())
         SVFilterLanesKernel::runAvx2 (*this, numLanes, n);
     else
         SVFilterLanesKernel::runBaseline (*this, numLanes, n);

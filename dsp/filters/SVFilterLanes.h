@@ -29,7 +29,6 @@ public:
         baseline, // SSE2
         avx2
     };
-    static bool hasAvx2() noexcept;
 
     // Frees every lane; the next lane handed out is 0.
     void clear() noexcept { used = 0; }

@@ -11,114 +11,22 @@
 // more than twice 24 plus 2). No multiply-add is fused: neither build enables
 // FMA.
 
+#include "dsp/core/LaneVectors.h"
 #include "dsp/filters/SVFilterLanes.h"
 
 #include <cstring>
 #include <math.h>
-#if defined(__SSE2__)
-#include <immintrin.h>
-#endif
-
-// The helpers pass vectors by value; they are internal and inlined, so the
-// calling convention the compilers warn about never crosses a boundary.
-#if defined(__GNUC__)
-#pragma GCC diagnostic ignored "-Wpsabi"
-#endif
 
 namespace
 {
-using Doubles = double __attribute__ ((vector_size (32)));
-using Floats = float __attribute__ ((vector_size (16)));
-using Mask = long long __attribute__ ((vector_size (32)));
-
-static_assert (SVFilterLanes::width == 4);
-
-inline Doubles splat (double v) noexcept
-{
-    return Doubles{v, v, v, v};
-}
-
-inline Doubles load (const double* p) noexcept
-{
-    Doubles v;
-    std::memcpy (&v, p, sizeof v);
-    return v;
-}
-
-inline void store (double* p, Doubles v) noexcept
-{
-    std::memcpy (p, &v, sizeof v);
-}
-
-inline Doubles toFloat (Doubles v) noexcept
-{
-    return __builtin_convertvector(__builtin_convertvector(v, Floats), Doubles);
-}
-
-// Casts between vectors of one size keep the bits.
-inline Mask bits (Doubles v) noexcept
-{
-    return (Mask)v;
-}
-inline Doubles fromBits (Mask m) noexcept
-{
-    return (Doubles)m;
-}
-
-inline Doubles select (Mask m, Doubles yes, Doubles no) noexcept
-{
-#if defined(__AVX__)
-    return _mm256_blendv_pd (no, yes, (__m256d)m);
-#else
-    return fromBits ((bits (yes) & m) | (bits (no) & ~m));
-#endif
-}
-
-// One bit per lane, set where the mask is.
-inline int laneBits (Mask m) noexcept
-{
-#if defined(__AVX__)
-    return _mm256_movemask_pd ((__m256d)m);
-#elif defined(__SSE2__)
-    __m128d low, high;
-    std::memcpy (&low, &m, sizeof low);
-    std::memcpy (&high, reinterpret_cast<const char*> (&m) + sizeof low, sizeof high);
-    return _mm_movemask_pd (low) | _mm_movemask_pd (high) << 2;
-#else
-    return (m[0] != 0 ? 1 : 0) | (m[1] != 0 ? 2 : 0) | (m[2] != 0 ? 4 : 0) | (m[3] != 0 ? 8 : 0);
-#endif
-}
-
-inline Doubles absolute (Doubles v) noexcept
-{
-    constexpr long long magnitude = 0x7fffffffffffffffll;
-    return fromBits (bits (v) & Mask{magnitude, magnitude, magnitude, magnitude});
-}
-
-// True lanes are finite (NaN and infinities are not).
-inline Mask finite (Doubles v) noexcept
-{
-    return absolute (v) <= splat (__DBL_MAX__);
-}
-
-inline bool allOf (Mask m) noexcept
-{
-    return laneBits (m) == 0xf;
-}
+static_assert (SVFilterLanes::width == laneWidth);
 
 // 8 tanh(u / 8) with FastTanh's approximant, and the C library's tanhf in the
 // lanes outside its range, as SVFilter::saturate.
 inline Doubles saturate (Doubles u) noexcept
 {
     const Doubles v = toFloat (toFloat (u) * splat (0.125));
-    const Doubles y = v * v;
-    const Doubles y2 = y * y;
-    const Doubles y4 = y2 * y2;
-    const Doubles numerator =
-        (splat (34459425.0) + splat (4729725.0) * y) + y2 * (splat (135135.0) + splat (990.0) * y) + y4 * splat (1.0);
-    const Doubles denominator = (splat (34459425.0) + splat (16216200.0) * y) +
-                                y2 * (splat (945945.0) + splat (13860.0) * y) + y4 * splat (45.0);
-    Doubles t = toFloat (v * numerator / denominator);
+    Doubles t = toFloat (padeTanh (v));
 
     const Mask inRange = absolute (v) <= splat (1.25);
     if (!allOf (inRange))

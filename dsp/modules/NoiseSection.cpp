@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace
 {
@@ -43,15 +45,6 @@ float factorForRate (float rate) noexcept
     return 1.0f;
 }
 
-double biquad (const NoiseSection::Biquad& k, double in, double& x1, double& x2, double& y1, double& y2) noexcept
-{
-    const double out = k.b0 * in + k.b1 * x1 + k.b2 * x2 - k.a1 * y1 - k.a2 * y2;
-    x2 = x1;
-    x1 = in;
-    y2 = y1;
-    y1 = out;
-    return out;
-}
 } // namespace
 
 int32_t NoiseSection::sectionsConstructed() noexcept
@@ -321,9 +314,28 @@ void NoiseSection::process() noexcept
         renderGenerated (GradientNoiseSegment::Kind::perlin);
     if (fbmInUse != 0)
         renderGenerated (GradientNoiseSegment::Kind::fbm);
+
+    // Each voice's two filters, all voices side by side.
+    lanes.clear();
     for (int v = 0; v < numVoices; ++v)
         if (voices[static_cast<size_t> (v)].active != 0)
-            renderOutput (voices[static_cast<size_t> (v)], outputs.data (v));
+            beginOutput (voices[static_cast<size_t> (v)], outputs.data (v));
+    lanes.runOutput (bs);
+    int lane = 0;
+    for (auto& voice : voices)
+    {
+        if (voice.active == 0)
+            continue;
+        for (auto [stage, state] :
+             {std::pair{&lanes.first, &voice.lowpassState}, std::pair{&lanes.second, &voice.highpassState}})
+        {
+            state->x1 = stage->x1[lane];
+            state->x2 = stage->x2[lane];
+            state->y1 = stage->y1[lane];
+            state->y2 = stage->y2[lane];
+        }
+        ++lane;
+    }
 }
 
 void NoiseSection::sumInputs() noexcept
@@ -359,18 +371,46 @@ void NoiseSection::sumInputs() noexcept
 
 void NoiseSection::renderWhite() noexcept
 {
+    // The generator is one chain through every voice, drawn in voice order
+    // first; then the voices' shelves and DC blockers step side by side.
+    lanes.clear();
+    for (auto& voice : voices)
+    {
+        if (voice.active == 0)
+            continue;
+        double* out = voice.white.data();
+        for (int n = 0; n < bs; ++n)
+            out[n] = generator.next();
+
+        const int lane = lanes.takeLane();
+        auto& sh = voice.shelfState;
+        auto& st = lanes.first;
+        st.b0[lane] = shelf.b0;
+        st.b1[lane] = shelf.b1;
+        st.b2[lane] = shelf.b2;
+        st.a1[lane] = shelf.a1;
+        st.a2[lane] = shelf.a2;
+        st.x1[lane] = sh.x1;
+        st.x2[lane] = sh.x2;
+        st.y1[lane] = sh.y1;
+        st.y2[lane] = sh.y2;
+        lanes.dc[lane] = voice.dc;
+        lanes.samples[lane] = out;
+    }
+    lanes.runShelf (bs, dcA, dcOneMinusA);
+    int lane = 0;
     for (auto& voice : voices)
     {
         if (voice.active == 0)
             continue;
         auto& sh = voice.shelfState;
-        double* out = voice.white.data();
-        for (int n = 0; n < bs; ++n)
-        {
-            const double y = biquad (shelf, generator.next(), sh.x1, sh.x2, sh.y1, sh.y2);
-            voice.dc = dcA * voice.dc + dcOneMinusA * y;
-            out[n] = y - voice.dc;
-        }
+        const auto& st = lanes.first;
+        sh.x1 = st.x1[lane];
+        sh.x2 = st.x2[lane];
+        sh.y1 = st.y1[lane];
+        sh.y2 = st.y2[lane];
+        voice.dc = lanes.dc[lane];
+        ++lane;
     }
     for (auto& voice : voices)
         if (voice.dc > -dcFlush && voice.dc < dcFlush)
@@ -506,7 +546,7 @@ void NoiseSection::updateModulatedFilters (Voice& voice) noexcept
         computeFilterCoefficients (voice);
 }
 
-void NoiseSection::renderOutput (Voice& voice, float* out) noexcept
+void NoiseSection::beginOutput (Voice& voice, float* out) noexcept
 {
     updateModulatedFilters (voice);
 
@@ -532,16 +572,24 @@ void NoiseSection::renderOutput (Voice& voice, float* out) noexcept
         default: // code 10 and anything unknown: no generator
             break;
     }
-    const float gain = static_cast<float> (static_cast<double> (levelScale) / divisor) * sampleRateFactor;
-    const float level = 1.0f + voice.sums[0];
 
-    auto& lp = voice.lowpassState;
-    auto& hp = voice.highpassState;
-    for (int n = 0; n < bs; ++n)
+    const int lane = lanes.takeLane();
+    lanes.gain[lane] = static_cast<float> (static_cast<double> (levelScale) / divisor) * sampleRateFactor;
+    lanes.level[lane] = 1.0f + voice.sums[0];
+    lanes.source[lane] = source;
+    lanes.out[lane] = out;
+    for (auto [stage, k, state] : {std::tuple{&lanes.first, &voice.lowpass, &voice.lowpassState},
+                                   std::tuple{&lanes.second, &voice.highpass, &voice.highpassState}})
     {
-        const double low = biquad (voice.lowpass, source[n], lp.x1, lp.x2, lp.y1, lp.y2);
-        const double high = biquad (voice.highpass, low, hp.x1, hp.x2, hp.y1, hp.y2);
-        out[n] = static_cast<float> (high) * gain * level;
+        stage->b0[lane] = k->b0;
+        stage->b1[lane] = k->b1;
+        stage->b2[lane] = k->b2;
+        stage->a1[lane] = k->a1;
+        stage->a2[lane] = k->a2;
+        stage->x1[lane] = state->x1;
+        stage->x2[lane] = state->x2;
+        stage->y1[lane] = state->y1;
+        stage->y2[lane] = state->y2;
     }
 }
 

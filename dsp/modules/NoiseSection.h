@@ -4,6 +4,7 @@
 #include "dsp/modules/InputBus.h"
 #include "dsp/modules/ModuleInputs.h"
 #include "dsp/modules/ModuleOutputs.h"
+#include "dsp/modules/NoiseBiquadLanes.h"
 #include "dsp/modules/NoiseGenerator.h"
 #include "dsp/modules/OutputPort.h"
 #include "dsp/modules/OutputUsers.h"
@@ -167,7 +168,8 @@ private:
     void renderGenerated (GradientNoiseSegment::Kind kind) noexcept;
     void computeFilterCoefficients (Voice& voice) noexcept;
     void updateModulatedFilters (Voice& voice) noexcept;
-    void renderOutput (Voice& voice, float* out) noexcept;
+    // The voice's filters and level, handed to the output lanes.
+    void beginOutput (Voice& voice, float* out) noexcept;
     void updateTypeFlags() noexcept;
 
     int32_t prepared = 0;
@@ -194,4 +196,5 @@ private:
     ModuleInputs<numLists> inputs;
     ModuleOutputs<numVoices> outputs; // one per voice
     std::array<Voice, numVoices> voices;
+    NoiseBiquadLanes lanes;
 };

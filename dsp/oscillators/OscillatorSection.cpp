@@ -1,6 +1,7 @@
 #include "dsp/oscillators/OscillatorSection.h"
 
 #include "dsp/core/FastTanh.h"
+#include "dsp/oscillators/OscillatorChunkReads.h"
 #include "platform/WinRandom.h"
 
 #include <algorithm>
@@ -205,10 +206,24 @@ void OscillatorSection::processChunk (float frequency, uint32_t waves, int n, do
         cycleWrapped = wrapPending;
         const double finalPhase = p;
 
+        // Four samples side by side where the phases allow (see
+        // OscillatorChunkReads); the rest, and every read without a filled
+        // sub-table (none before the section is prepared), the scalar way.
+        // A call for a single sample (the per-sample modulation's) has none.
+        const bool groups = m >= OscillatorChunkReads::width;
+        const SubTable* sawTable = groups ? sawOscillator.getSelected() : nullptr;
+        const SubTable* triangleTable = groups ? triangleOscillator.getSelected() : nullptr;
+        const SubTable* sineTable = groups ? master.getSelected() : nullptr;
+        const SubTable* squareTable = groups ? squareOscillator.getSelected() : nullptr;
+        const auto scalar = [] (uint32_t done, int i)
+        { return ((done >> (i / OscillatorChunkReads::width)) & 1u) == 0; };
         if (needSaw)
         {
+            const uint32_t done =
+                sawTable != nullptr ? OscillatorChunkReads::wave (*sawTable, phases, m, sawValues) : 0;
             for (int i = 0; i < m; ++i)
-                sawValues[i] = sawOscillator.tickAt (phases[i]);
+                if (scalar (done, i))
+                    sawValues[i] = sawOscillator.tickAt (phases[i]);
             lastSawtooth = sawValues[m - 1];
             if ((waves & sawtoothWave) != 0)
                 for (int i = 0; i < m; ++i)
@@ -216,23 +231,38 @@ void OscillatorSection::processChunk (float frequency, uint32_t waves, int n, do
         }
         if ((waves & triangleWave) != 0)
         {
+            double* out = triangle + start;
+            const uint32_t done =
+                triangleTable != nullptr ? OscillatorChunkReads::wideWave (*triangleTable, phases, m, out) : 0;
             for (int i = 0; i < m; ++i)
-                triangle[start + i] = triangleOscillator.tickAt (phases[i]);
-            lastTriangle = static_cast<float> (triangle[start + m - 1]);
+                if (scalar (done, i))
+                    out[i] = triangleOscillator.tickAt (phases[i]);
+            lastTriangle = static_cast<float> (out[m - 1]);
         }
         if ((waves & sineWave) != 0)
         {
+            double* out = sine + start;
+            const uint32_t done =
+                sineTable != nullptr ? OscillatorChunkReads::sine (*sineTable, phases, m, sineGain, out) : 0;
             for (int i = 0; i < m; ++i)
-                sine[start + i] = -FastTanh::tanh (1.2f * master.tickAt (phases[i])) * sineGain;
-            lastSine = static_cast<float> (sine[start + m - 1]);
+                if (scalar (done, i))
+                    out[i] = -FastTanh::tanh (1.2f * master.tickAt (phases[i])) * sineGain;
+            lastSine = static_cast<float> (out[m - 1]);
         }
         if ((waves & squareWave) != 0)
         {
+            double* out = square + start;
+            // From the sawtooth's reads when both read one sub-table.
+            const uint32_t done = squareFromSaw && squareTable != nullptr
+                                      ? OscillatorChunkReads::square (*squareTable, squareOscillator.getSquareOffset(),
+                                                                      phases, sawValues, m, out)
+                                      : 0;
             for (int i = 0; i < m; ++i)
-                square[start + i] =
-                    squareFromSaw ? squareOscillator.tickSquareAt (phases[i], sawValues[i])
-                                  : squareOscillator.tickSquareAt (phases[i], squareOscillator.tickAt (phases[i]));
-            lastSquare = static_cast<float> (square[start + m - 1]);
+                if (scalar (done, i))
+                    out[i] = squareFromSaw
+                                 ? squareOscillator.tickSquareAt (phases[i], sawValues[i])
+                                 : squareOscillator.tickSquareAt (phases[i], squareOscillator.tickAt (phases[i]));
+            lastSquare = static_cast<float> (out[m - 1]);
         }
 
         // Where n per-sample calls leave them: the followers at the last read

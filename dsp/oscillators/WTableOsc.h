@@ -59,6 +59,8 @@ public:
 
     // The sub-table the increment selects, -1 without a wavetable.
     int selectSubTable() const noexcept { return subTable; }
+    // That sub-table when it has samples, else null (the reads give 0).
+    const SubTable* getSelected() const noexcept { return selected; }
 
     // The wave at the current phase; 0 without a wavetable.
     float tick() const noexcept { return tickAt (phase); }
@@ -106,7 +108,7 @@ private:
     void updateSubTable() noexcept
     {
         // Times exactly 1 at the host rate: the same choice as without a limit.
-        subTable = wavetable != nullptr ? wavetable->findSubTable (increment * bandLimitFactor) : -1;
+        subTable = wavetable != nullptr ? wavetable->findSubTable (increment * bandLimitFactor, subTable) : -1;
         selected = nullptr;
         if (subTable >= 0)
         {

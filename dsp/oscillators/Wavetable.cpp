@@ -115,10 +115,16 @@ float Wavetable::makeSubTable (float* wr, float* wi, int n, float scale, double 
     return scale;
 }
 
-int Wavetable::findSubTable (double increment) const noexcept
+int Wavetable::findSubTable (double increment, int near) const noexcept
 {
     if (numSubTables == 0)
         return -1;
+    // The first top above the increment is `near`'s when the increment lies
+    // between the one before and its own (the last one takes everything
+    // above): what the search would find, without the search.
+    if (near >= 0 && near < numSubTables && (near == 0 || increment >= subTables[(size_t)near - 1].topFrequency) &&
+        (near == numSubTables - 1 || increment < subTables[(size_t)near].topFrequency))
+        return near;
     const auto* first = subTables.data();
     const auto* last = first + numSubTables;
     const auto* found =

@@ -21,8 +21,9 @@ public:
     const SubTable& getSubTable (int index) const noexcept { return subTables[static_cast<size_t> (index)]; }
 
     // The first sub-table whose top exceeds the increment, else the last one;
-    // -1 when there is none.
-    int findSubTable (double increment) const noexcept;
+    // -1 when there is none. `near` (any number) is checked first: a pitch
+    // that moves a little each sample mostly stays in its sub-table.
+    int findSubTable (double increment, int near = -1) const noexcept;
 
     // Linear interpolation at a phase in cycles; any phase reads as its part
     // above floor(phase). Inline: the oscillators read it four times a sample.

@@ -1,5 +1,6 @@
 #include "dsp/filters/SVFilterLanes.h"
 
+#include "dsp/core/CpuFeatures.h"
 #include "dsp/filters/FilterSection.h"
 
 #include <array>
@@ -84,7 +85,7 @@ class SVFilterLanesPath : public testing::TestWithParam<SVFilterLanes::Path>
 
 TEST_P (SVFilterLanesPath, EachLaneIsItsFilterBitForBit)
 {
-    if (GetParam() == SVFilterLanes::Path::avx2 && !SVFilterLanes::hasAvx2())
+    if (GetParam() == SVFilterLanes::Path::avx2 && !CpuFeatures::hasAvx2())
         GTEST_SKIP() << "no AVX2 on this processor";
 
     constexpr int numLanes = static_cast<int> (lanes.size());

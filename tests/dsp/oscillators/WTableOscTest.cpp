@@ -6,6 +6,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -44,6 +45,33 @@ TEST_F (WTableOscTest, SubTableChoiceAtTheIncrementLimits)
             osc.setIncrement (c.increment);
             EXPECT_EQ (osc.selectSubTable(), c.last ? table->getNumSubTables() - 1 : 0)
                 << name << " at increment " << c.increment;
+        }
+    }
+}
+
+// A guess at the sub-table (the one chosen before, in the oscillator) never
+// changes the choice: right, wrong, out of range, at every boundary and
+// beside it, for NaN and for increments past the last top.
+TEST_F (WTableOscTest, SearchFromAGuessFindsWhatTheFullSearchFinds)
+{
+    for (const auto name : allWaves)
+    {
+        bind (name);
+        const int n = table->getNumSubTables();
+        std::vector<double> increments{0.0, -0.25, 2.0, std::numeric_limits<double>::quiet_NaN(),
+                                       std::numeric_limits<double>::infinity()};
+        for (int s = 0; s < n; ++s)
+        {
+            const double top = table->getSubTable (s).topFrequency;
+            increments.insert (increments.end(),
+                               {top, std::nextafter (top, 0.0), std::nextafter (top, 1.0), 0.5 * top});
+        }
+        for (const double increment : increments)
+        {
+            const int expected = table->findSubTable (increment);
+            for (int guess = -2; guess <= n + 1; ++guess)
+                ASSERT_EQ (table->findSubTable (increment, guess), expected)
+                    << name << " at increment " << increment << " from " << guess;
         }
     }
 }
