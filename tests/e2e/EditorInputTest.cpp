@@ -145,6 +145,9 @@ TEST_F (EditorWithDistinctFilters, CopyFromMenuCopiesTheOtherFilter)
     ASSERT_FALSE (near (host.parameter ("ol_tvr_vcf1freq_s"), vcf2Cutoff));
     const auto press = at->pointIn (Main::filterSelector.rect, 0.25f, 0.5f); // on key 1, which shows
     ASSERT_TRUE (xdo->click (press, 3)) << xdo->getLastError();
+    // The menu is shown once the host has taken the right click; a busy host
+    // otherwise meets the next click before the menu is there.
+    host.ask ("idle 0.1");
     ASSERT_TRUE (xdo->click (copyItemFor (press)));
     EXPECT_TRUE (
         near (host.waitForParameter ("ol_tvr_vcf1freq_s", [] (double v) { return near (v, vcf2Cutoff); }), vcf2Cutoff))
