@@ -52,11 +52,16 @@ juce::String HostSession::Answer::text() const
 HostSession::HostSession (const juce::StringArray& arguments)
 {
     static int sessions = 0;
-    stderrFile = homeFile ("host-stderr-" + juce::String (++sessions) + ".txt");
+    const juce::String session (++sessions);
+    stderrFile = homeFile ("host-stderr-" + session + ".txt");
+    // A home of its own: each session starts with a fresh presets folder,
+    // whatever the sessions before it saved.
+    const auto home = homeFile ("home-" + session);
+    home.createDirectory();
 
     juce::StringArray command{TAVRO_HOST_EXE, "editor", TAVRO_VST3_BUNDLE};
     command.addArray (arguments);
-    if (!process.start (command, {"DISPLAY="}, stderrFile))
+    if (!process.start (command, {"DISPLAY=", "HOME=" + home.getFullPathName()}, stderrFile))
     {
         log << "tavro-host did not start\n";
         return;
