@@ -368,33 +368,16 @@ void PluginGUI::copyToOtherAbSlot()
 
 void PluginGUI::sliderValueChanged (juce::Slider* slider)
 {
-    const auto store = [this] (juce::Slider& selector, const juce::String& key)
-    {
-        processor.setExtraProperty (selector.getValue(), key, Consts::extraTreeType);
-        return (int)selector.getValue();
-    };
-    // A selector's copy-from menu names the module shown when it opened.
-    if (slider == &vcoSelector)
-    {
-        contextMenus.vcoCopyMenu.setVisible (false);
-        showVcoPanel (store (vcoSelector, Consts::vcoSwitchOptionKey));
-    }
-    else if (slider == &vcfSelector)
-    {
-        contextMenus.vcfCopyMenu.setVisible (false);
-        showVcfPanel (store (vcfSelector, Consts::vcfSwitchOptionKey));
-    }
-    else if (slider == &egSelector)
-    {
-        contextMenus.egCopyMenu.setVisible (false);
-        showEgPanel (store (egSelector, Consts::egSwitchOptionKey));
-    }
-    else if (slider == &lfoSelector)
-    {
-        contextMenus.lfoCopyMenu.setVisible (false);
-        showLfoPanel (store (lfoSelector, Consts::lfoSwitchOptionKey));
-    }
-    else if (slider == &plateKnob)
+    for (const auto& s : selectors())
+        if (slider == &s.slider)
+        {
+            // A selector's copy-from menu names the module shown when it opened.
+            s.copyMenu.setVisible (false);
+            processor.setExtraProperty (s.slider.getValue(), s.key, Consts::extraTreeType);
+            (this->*s.show) ((int)s.slider.getValue());
+            return;
+        }
+    if (slider == &plateKnob)
         plateLamp.setToggleState (plateKnob.getValue() > 0.0, juce::sendNotification);
 }
 
@@ -561,23 +544,22 @@ void PluginGUI::takeRestoredState()
 }
 
 //==============================================================================
+std::array<PluginGUI::Selector, 4> PluginGUI::selectors()
+{
+    return {{
+        {vcoSelector, vcoSelectorLAF, 3, Consts::vcoSwitchOptionKey, &PluginGUI::showVcoPanel,
+         contextMenus.vcoCopyMenu},
+        {vcfSelector, vcfSelectorLAF, 2, Consts::vcfSwitchOptionKey, &PluginGUI::showVcfPanel,
+         contextMenus.vcfCopyMenu},
+        {egSelector, egSelectorLAF, 3, Consts::egSwitchOptionKey, &PluginGUI::showEgPanel, contextMenus.egCopyMenu},
+        {lfoSelector, lfoSelectorLAF, 2, Consts::lfoSwitchOptionKey, &PluginGUI::showLfoPanel,
+         contextMenus.lfoCopyMenu},
+    }};
+}
+
 void PluginGUI::setUpSelectors()
 {
-    struct Selector
-    {
-        MSlider& slider;
-        LAFs::SliderLAF& look;
-        int count;
-        const juce::String& key;
-        void (PluginGUI::*show) (int);
-    };
-    const std::array<Selector, 4> selectors{{
-        {vcoSelector, vcoSelectorLAF, 3, Consts::vcoSwitchOptionKey, &PluginGUI::showVcoPanel},
-        {vcfSelector, vcfSelectorLAF, 2, Consts::vcfSwitchOptionKey, &PluginGUI::showVcfPanel},
-        {egSelector, egSelectorLAF, 3, Consts::egSwitchOptionKey, &PluginGUI::showEgPanel},
-        {lfoSelector, lfoSelectorLAF, 2, Consts::lfoSwitchOptionKey, &PluginGUI::showLfoPanel},
-    }};
-    for (const auto& s : selectors)
+    for (const auto& s : selectors())
     {
         s.slider.setRange (1.0, (double)s.count, 0.0);
         attachSliderLookAndFeel (s.slider, s.look);

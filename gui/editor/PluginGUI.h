@@ -226,6 +226,19 @@ private:
     void attachSliderLookAndFeel (juce::Slider& slider, LAFs::SliderLAF& look);
     void attachButtonLookAndFeel (juce::Button& button, LAFs::ButtonLAF& look);
 
+    // A panel selector: its slider and look, how many instances it picks
+    // from, the EXTRA key that keeps its choice, what shows an instance, and
+    // the copy-from menu that a change hides.
+    struct Selector
+    {
+        MSlider& slider;
+        LAFs::SliderLAF& look;
+        int count;
+        const juce::String& key;
+        void (PluginGUI::*show) (int);
+        juce::Component& copyMenu;
+    };
+    std::array<Selector, 4> selectors();
     void setUpSelectors();
     void setUpContextMenus();
     void startMatrixAnimation();
