@@ -22,7 +22,7 @@ constexpr int stdinPollMs = 10;
 
 CommandLine EditorCommand::commandLine()
 {
-    std::vector<CommandLine::Option> list{{"size", "WxH", WindowSize::optionHelp()}};
+    std::vector<CommandLine::Option> list{WindowSize::option()};
     for (auto& option : PatchOptions::options())
         list.push_back (option);
     return CommandLine ("editor BUNDLE [options]",
@@ -40,10 +40,10 @@ int EditorCommand::run (const CommandLine& options)
         Report::error (options.getUsage());
         return 2;
     }
-    WindowSize asked;
-    if (options.has ("size") && !WindowSize::parse (options.getValue ("size"), asked))
+    std::optional<WindowSize> asked;
+    if (juce::String error; !WindowSize::fromOptions (options, asked, error))
     {
-        Report::error (WindowSize::parseError (options.getValue ("size")));
+        Report::error (error);
         return 2;
     }
 
@@ -64,9 +64,9 @@ int EditorCommand::run (const CommandLine& options)
         Report::error ("the editor did not open");
         return 1;
     }
-    if (options.has ("size"))
+    if (asked)
     {
-        Report::line ("resized", editor.resize (asked));
+        Report::line ("resized", editor.resize (*asked));
         Report::line ("size", editor.getSize().toString());
     }
     Report::line ("ready", true);

@@ -48,7 +48,7 @@ CommandLine SnapshotCommand::commandLine()
 {
     std::vector<CommandLine::Option> list{
         {"out", "FILE.png", "where to write the picture (required)"},
-        {"size", "WxH", WindowSize::optionHelp()},
+        WindowSize::option(),
     };
     for (auto& option : PatchOptions::options())
         list.push_back (option);
@@ -67,10 +67,10 @@ int SnapshotCommand::run (const CommandLine& options)
         return 2;
     }
 
-    WindowSize asked;
-    if (options.has ("size") && !WindowSize::parse (options.getValue ("size"), asked))
+    std::optional<WindowSize> asked;
+    if (!WindowSize::fromOptions (options, asked, error))
     {
-        Report::error (WindowSize::parseError (options.getValue ("size")));
+        Report::error (error);
         return 2;
     }
 
@@ -87,7 +87,7 @@ int SnapshotCommand::run (const CommandLine& options)
     }
     const auto window = editor.getWindowId();
     const auto editorSize = editor.getSize();
-    const bool resized = options.has ("size") && editor.resize (asked);
+    const bool resized = asked && editor.resize (*asked);
 
     // Painted: two captures a little apart show the same picture, but for a
     // live display or lamp that keeps moving (the noise display does).
@@ -120,8 +120,8 @@ int SnapshotCommand::run (const CommandLine& options)
     Report::line ("plugin", plugin.getDescription().name);
     Report::line ("display", VirtualDisplay::getName());
     Report::line ("editor_size", editorSize.toString());
-    if (options.has ("size"))
-        Report::line ("asked_size", asked.toString());
+    if (asked)
+        Report::line ("asked_size", asked->toString());
     Report::line ("resized", resized);
     Report::line ("size", editor.getSize().toString());
     Report::line ("image_size", WindowSize{image.getWidth(), image.getHeight()}.toString());

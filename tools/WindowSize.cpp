@@ -4,6 +4,8 @@
 
 namespace
 {
+constexpr const char* optionName = "size";
+
 juce::String rangeText()
 {
     return WindowSize{WindowSize::minimumSide, WindowSize::minimumSide}.toString() + " to " +
@@ -25,12 +27,28 @@ bool WindowSize::parse (const juce::String& text, WindowSize& size)
            size.height <= VirtualDisplay::screenHeight;
 }
 
-juce::String WindowSize::optionHelp()
+CommandLine::Option WindowSize::option()
 {
-    return "resize the editor to WxH first (" + rangeText() + ")";
+    return {optionName, "WxH", "resize the editor to WxH first (" + rangeText() + ")"};
 }
 
 juce::String WindowSize::parseError (const juce::String& text)
 {
     return "--size wants WIDTHxHEIGHT from " + rangeText() + ", not \"" + text + "\"";
+}
+
+bool WindowSize::fromOptions (const CommandLine& options, std::optional<WindowSize>& asked, juce::String& error)
+{
+    asked.reset();
+    if (!options.has (optionName))
+        return true;
+    const auto text = options.getValue (optionName);
+    WindowSize size;
+    if (!parse (text, size))
+    {
+        error = parseError (text);
+        return false;
+    }
+    asked = size;
+    return true;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "tools/CommandLine.h"
+
 #include <juce_core/juce_core.h>
+#include <optional>
 
 // A window size as the commands write it ("1033x654"), and the --size option
 // that asks for one: within what the screen of our own Xvfb holds.
@@ -19,6 +22,10 @@ struct WindowSize
     static bool parse (const juce::String& text, WindowSize& size);
 
     // The --size option's entry in a command's table, and its error message.
-    static juce::String optionHelp();
+    static CommandLine::Option option();
     static juce::String parseError (const juce::String& text);
+
+    // What a command's --size asks for, none without the option; false with
+    // the error message when its text is no accepted size.
+    static bool fromOptions (const CommandLine& options, std::optional<WindowSize>& asked, juce::String& error);
 };

@@ -1,26 +1,16 @@
 #include "gui/editor/PluginEditor.h"
 
+#include "gui/editor/ControlBinding.h"
+#include "gui/editor/layout/EditorLayout.h"
 #include "gui/widgets/PixelFont.h"
+#include "processor/Consts.h"
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
 
 namespace
 {
-struct DesignRect
-{
-    float x, y, w, h;
-};
-constexpr DesignRect aboutBoxRect{206.5f, 130.5f, 619.5f, 392.0f};
-constexpr DesignRect menuButtonRect{975.5f, 5.5f, 22.5f, 24.0f};
-
-// Multiplication first, then division, in single precision; truncated.
-juce::Rectangle<int> toPixels (DesignRect r, int width, int height)
-{
-    const auto fw = (float)width, fh = (float)height;
-    const auto dw = (float)PluginEditor::designWidth, dh = (float)PluginEditor::designHeight;
-    return {(int)(r.x * fw / dw), (int)(r.y * fh / dh), (int)(r.w * fw / dw), (int)(r.h * fh / dh)};
-}
+using PanelLayout::EditorLayout;
 
 // A missing entry reads as "INVALID", text that is no number as 0.
 float savedSide (const juce::var& entry)
@@ -74,13 +64,13 @@ PluginEditor::PluginEditor (PluginProcessor& p, std::optional<juce::Rectangle<in
     loadStartUpPreset();
     installPixelFont();
     applyInitialSize (userArea.value_or (displaysUserArea()));
-    setupMenuButton (menuButton, menuButtonLaf);
+    ControlBinding::attachButton (*this, menuButton, menuButtonLaf, *this);
     addChildComponent (aboutBox);
 
     startTimer (aboutTimer, aboutTimerMs);
     startTimer (aboutBackupTimer, aboutBackupTimerMs);
 
-    processor.setExtraProperty (version, versionKey, extraChildType);
+    processor.setExtraProperty (version, Consts::versionKey, Consts::extraTreeType);
 
     // Every press inside the window reaches mouseDown, to close the about box.
     addMouseListener (this, true);
@@ -88,8 +78,8 @@ PluginEditor::PluginEditor (PluginProcessor& p, std::optional<juce::Rectangle<in
 
 PluginEditor::~PluginEditor()
 {
-    processor.setExtraProperty (getWidth(), widthKey, extraChildType);
-    processor.setExtraProperty (getHeight(), heightKey, extraChildType);
+    processor.setExtraProperty (getWidth(), Consts::widthKey, Consts::extraTreeType);
+    processor.setExtraProperty (getHeight(), Consts::heightKey, Consts::extraTreeType);
     stopTimer (aboutTimer);
     stopTimer (aboutBackupTimer);
     removeMouseListener (this);
@@ -116,8 +106,8 @@ void PluginEditor::installPixelFont()
 
 void PluginEditor::applyInitialSize (juce::Rectangle<int> userArea)
 {
-    const auto plan = planSize (processor.getExtraProperty (widthKey, extraChildType),
-                                processor.getExtraProperty (heightKey, extraChildType), userArea);
+    const auto plan = planSize (processor.getExtraProperty (Consts::widthKey, Consts::extraTreeType),
+                                processor.getExtraProperty (Consts::heightKey, Consts::extraTreeType), userArea);
     setSize (plan.start.x, plan.start.y);
     setResizable (true, true);
     // Clamps each side of the size on its own; the aspect applies to later
@@ -128,21 +118,14 @@ void PluginEditor::applyInitialSize (juce::Rectangle<int> userArea)
     addAndMakeVisible (mainPanel);
 }
 
-void PluginEditor::setupMenuButton (MToggleButton& button, LAFs::ButtonLAF& look)
-{
-    button.setClickingTogglesState (true);
-    button.setLookAndFeel (&look);
-    addAndMakeVisible (button);
-    button.addListener (this);
-}
-
 //==============================================================================
 void PluginEditor::resized()
 {
     mainPanel.setBounds (0, 0, getWidth(), getHeight());
-    aboutBox.setBounds (toPixels (aboutBoxRect, getWidth(), getHeight()));
-    menuButton.setBounds (toPixels (menuButtonRect, getWidth(), getHeight()));
-    menuButtonLaf.setImageBounds ((float)menuButton.getWidth(), (float)menuButton.getHeight(), 0.0f, 0.0f, 0.0f, 0.0f);
+    const auto about = PanelLayout::designToPixels (EditorLayout::aboutBox, getWidth(), getHeight());
+    aboutBox.setBounds (about.x, about.y, about.w, about.h);
+    ControlBinding::placeButton (menuButton, menuButtonLaf,
+                                 PanelLayout::designToPixels (EditorLayout::menuButton, getWidth(), getHeight()));
 }
 
 void PluginEditor::paint (juce::Graphics& g)

@@ -31,10 +31,7 @@ public:
     // The share of the displays' user area the window may grow to.
     static constexpr float maximumShare = 0.9f;
 
-    static constexpr const char* extraChildType = "EXTRA";
-    static constexpr const char* widthKey = "ol_tvr_width";
-    static constexpr const char* heightKey = "ol_tvr_height";
-    static constexpr const char* versionKey = "ol_tvr_version";
+    // Stored as the EXTRA entry Consts::versionKey when the window opens.
     static constexpr const char* version = "1.0.8";
 
     // Both timers apply the about box's requested state.
@@ -94,7 +91,6 @@ public:
 
 private:
     void applyInitialSize (juce::Rectangle<int> userArea);
-    void setupMenuButton (MToggleButton& button, LAFs::ButtonLAF& look);
     void loadStartUpPreset();
     void installPixelFont();
     void applyAboutState();

@@ -1,5 +1,6 @@
 #include "gui/editor/PluginGUI.h"
 
+#include "gui/editor/ControlBinding.h"
 #include "gui/widgets/InputState.h"
 #include "processor/Consts.h"
 #include "processor/GlobalSettings.h"
@@ -11,16 +12,6 @@
 namespace
 {
 using PanelLayout::CanvasRect;
-
-// The value box the framework lays out first; the look-and-feel's layout
-// replaces its size.
-constexpr int textBoxWidth = 80;
-constexpr int textBoxHeight = 20;
-
-bool isFlipSwitch (int style)
-{
-    return style >= 9 && style <= 12;
-}
 
 juce::Rectangle<float> toRectangle (CanvasRect r)
 {
@@ -45,6 +36,25 @@ int storedChoice (const juce::var& entry, int count)
 {
     const int n = entry.toString() == "INVALID" ? 0 : (int)entry;
     return n >= 1 && n <= count ? n : 1;
+}
+
+juce::Component& componentOf (juce::Component& c)
+{
+    return c;
+}
+juce::Component& componentOf (juce::Component* c)
+{
+    return *c;
+}
+
+// Hides every instance of a module, then shows instance n (from 1); none
+// for n out of range.
+template <typename Panels> void showInstance (Panels&& panels, int n)
+{
+    for (auto& panel : panels)
+        componentOf (panel).setVisible (false);
+    if (n >= 1 && n <= (int)panels.size())
+        componentOf (panels[(size_t)n - 1]).setVisible (true);
 }
 
 constexpr int instancesOfGroup (int group)
@@ -230,44 +240,22 @@ void PluginGUI::placeComponent (CanvasRect rect, juce::Component& component)
 
 void PluginGUI::placeSlider (const PanelLayout::SliderPlace& place, juce::Slider& slider, LAFs::SliderLAF& look)
 {
-    placeComponent (place.rect, slider);
-    look.setImageBounds ((float)slider.getWidth(), (float)slider.getHeight());
-    if (isFlipSwitch (look.getStyle()))
-    {
-        // Sideways only, as the module panels' flip switches: a drag as long
-        // as the switch is wide sweeps it.
-        slider.setSliderStyle (juce::Slider::RotaryHorizontalDrag);
-        slider.setMouseDragSensitivity (juce::jmax (1, slider.getWidth()));
-    }
+    ControlBinding::placeSlider (slider, look, PanelLayout::canvasToPixels (place.rect, getWidth(), getHeight()));
 }
 
 void PluginGUI::placeButton (CanvasRect rect, juce::Button& button, LAFs::ButtonLAF& look)
 {
-    placeComponent (rect, button);
-    look.setImageBounds ((float)button.getWidth(), (float)button.getHeight(), 0.0f, 0.0f, 0.0f, 0.0f);
+    ControlBinding::placeButton (button, look, PanelLayout::canvasToPixels (rect, getWidth(), getHeight()));
 }
 
 void PluginGUI::attachSliderLookAndFeel (juce::Slider& slider, LAFs::SliderLAF& look)
 {
-    slider.addListener (this);
-    if (slider.getTextBoxPosition() != juce::Slider::TextBoxBelow || slider.isTextBoxEditable() == false ||
-        slider.getTextBoxWidth() != textBoxWidth || slider.getTextBoxHeight() != textBoxHeight)
-        slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, textBoxWidth, textBoxHeight);
-    slider.setSliderStyle (juce::Slider::LinearVertical);
-    if (look.getStyle() != 0)
-    {
-        slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        slider.setLookAndFeel (&look);
-    }
-    addAndMakeVisible (slider);
+    ControlBinding::attachSlider (*this, slider, look, *this);
 }
 
 void PluginGUI::attachButtonLookAndFeel (juce::Button& button, LAFs::ButtonLAF& look)
 {
-    button.setClickingTogglesState (true);
-    button.setLookAndFeel (&look);
-    addAndMakeVisible (button);
-    button.addListener (this);
+    ControlBinding::attachButton (*this, button, look, *this);
 }
 
 void PluginGUI::resized()
@@ -324,8 +312,8 @@ void PluginGUI::resized()
 
 void PluginGUI::saveSizeToState()
 {
-    processor.setExtraProperty (getWidth(), widthKey, extraChildType);
-    processor.setExtraProperty (getHeight(), heightKey, extraChildType);
+    processor.setExtraProperty (getWidth(), Consts::widthKey, Consts::extraTreeType);
+    processor.setExtraProperty (getHeight(), Consts::heightKey, Consts::extraTreeType);
 }
 
 void PluginGUI::updateOversamplingButton()
@@ -380,33 +368,16 @@ void PluginGUI::copyToOtherAbSlot()
 
 void PluginGUI::sliderValueChanged (juce::Slider* slider)
 {
-    const auto store = [this] (juce::Slider& selector, const char* key)
-    {
-        processor.setExtraProperty (selector.getValue(), key, extraChildType);
-        return (int)selector.getValue();
-    };
-    // A selector's copy-from menu names the module shown when it opened.
-    if (slider == &vcoSelector)
-    {
-        contextMenus.vcoCopyMenu.setVisible (false);
-        showVcoPanel (store (vcoSelector, vcoSelectorKey));
-    }
-    else if (slider == &vcfSelector)
-    {
-        contextMenus.vcfCopyMenu.setVisible (false);
-        showVcfPanel (store (vcfSelector, vcfSelectorKey));
-    }
-    else if (slider == &egSelector)
-    {
-        contextMenus.egCopyMenu.setVisible (false);
-        showEgPanel (store (egSelector, egSelectorKey));
-    }
-    else if (slider == &lfoSelector)
-    {
-        contextMenus.lfoCopyMenu.setVisible (false);
-        showLfoPanel (store (lfoSelector, lfoSelectorKey));
-    }
-    else if (slider == &plateKnob)
+    for (const auto& s : selectors())
+        if (slider == &s.slider)
+        {
+            // A selector's copy-from menu names the module shown when it opened.
+            s.copyMenu.setVisible (false);
+            processor.setExtraProperty (s.slider.getValue(), s.key, Consts::extraTreeType);
+            (this->*s.show) ((int)s.slider.getValue());
+            return;
+        }
+    if (slider == &plateKnob)
         plateLamp.setToggleState (plateKnob.getValue() > 0.0, juce::sendNotification);
 }
 
@@ -573,29 +544,28 @@ void PluginGUI::takeRestoredState()
 }
 
 //==============================================================================
+std::array<PluginGUI::Selector, 4> PluginGUI::selectors()
+{
+    return {{
+        {vcoSelector, vcoSelectorLAF, 3, Consts::vcoSwitchOptionKey, &PluginGUI::showVcoPanel,
+         contextMenus.vcoCopyMenu},
+        {vcfSelector, vcfSelectorLAF, 2, Consts::vcfSwitchOptionKey, &PluginGUI::showVcfPanel,
+         contextMenus.vcfCopyMenu},
+        {egSelector, egSelectorLAF, 3, Consts::egSwitchOptionKey, &PluginGUI::showEgPanel, contextMenus.egCopyMenu},
+        {lfoSelector, lfoSelectorLAF, 2, Consts::lfoSwitchOptionKey, &PluginGUI::showLfoPanel,
+         contextMenus.lfoCopyMenu},
+    }};
+}
+
 void PluginGUI::setUpSelectors()
 {
-    struct Selector
-    {
-        MSlider& slider;
-        LAFs::SliderLAF& look;
-        int count;
-        const char* key;
-        void (PluginGUI::*show) (int);
-    };
-    const std::array<Selector, 4> selectors{{
-        {vcoSelector, vcoSelectorLAF, 3, vcoSelectorKey, &PluginGUI::showVcoPanel},
-        {vcfSelector, vcfSelectorLAF, 2, vcfSelectorKey, &PluginGUI::showVcfPanel},
-        {egSelector, egSelectorLAF, 3, egSelectorKey, &PluginGUI::showEgPanel},
-        {lfoSelector, lfoSelectorLAF, 2, lfoSelectorKey, &PluginGUI::showLfoPanel},
-    }};
-    for (const auto& s : selectors)
+    for (const auto& s : selectors())
     {
         s.slider.setRange (1.0, (double)s.count, 0.0);
         attachSliderLookAndFeel (s.slider, s.look);
         // Every selector, the oscillators' too, reads a stored choice out of
         // its range as the first instance: a panel must always show.
-        const int n = storedChoice (processor.getExtraProperty (s.key, extraChildType), s.count);
+        const int n = storedChoice (processor.getExtraProperty (s.key, Consts::extraTreeType), s.count);
         (this->*s.show) (n);
         s.slider.setValue (n, juce::dontSendNotification);
     }
@@ -603,11 +573,7 @@ void PluginGUI::setUpSelectors()
 
 void PluginGUI::showVcoPanel (int n)
 {
-    const auto panels = vcoPanels();
-    for (auto* panel : panels)
-        panel->setVisible (false);
-    if (n >= 1 && n <= (int)panels.size())
-        panels[(size_t)n - 1]->setVisible (true);
+    showInstance (vcoPanels(), n);
     repaint();
 }
 
@@ -631,19 +597,13 @@ void PluginGUI::showVcfPanel (int n)
 
 void PluginGUI::showEgPanel (int n)
 {
-    for (auto& panel : egPanels)
-        panel.setVisible (false);
-    if (n >= 1 && n <= (int)egPanels.size())
-        egPanels[(size_t)n - 1].setVisible (true);
+    showInstance (egPanels, n);
     repaint();
 }
 
 void PluginGUI::showLfoPanel (int n)
 {
-    for (auto& panel : lfoPanels)
-        panel.setVisible (false);
-    if (n >= 1 && n <= (int)lfoPanels.size())
-        lfoPanels[(size_t)n - 1].setVisible (true);
+    showInstance (lfoPanels, n);
     repaint();
 }
 

@@ -23,6 +23,7 @@
 #include "gui/widgets/MSlider.h"
 #include "gui/widgets/MToggleButton.h"
 #include "gui/widgets/SliderLAF.h"
+#include "processor/Consts.h"
 
 #include <array>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -73,15 +74,6 @@ public:
     static constexpr float matrixEasing = 0.35f;
     // How long the panic button shows its on picture after the release.
     static constexpr int panicReleaseDelayMs = 100;
-
-    // The EXTRA keys of the panel selectors, and of the saved editor size.
-    static constexpr const char* extraChildType = "EXTRA";
-    static constexpr const char* vcoSelectorKey = "ol_tvr_vcosw_opt";
-    static constexpr const char* vcfSelectorKey = "ol_tvr_vcfsw_opt";
-    static constexpr const char* egSelectorKey = "ol_tvr_egsw_opt";
-    static constexpr const char* lfoSelectorKey = "ol_tvr_lfosw_opt";
-    static constexpr const char* widthKey = "ol_tvr_width";
-    static constexpr const char* heightKey = "ol_tvr_height";
 
     explicit PluginGUI (PluginProcessor& processor);
     ~PluginGUI() override;
@@ -159,13 +151,13 @@ public:
     MPresetManager presetManager;
 
     LAFs::SliderLAF vcoSelectorLAF{22, LAFs::SliderLAF::segmentSelector};
-    MSlider vcoSelector{vcoSelectorKey};
+    MSlider vcoSelector{Consts::vcoSwitchOptionKey};
     LAFs::SliderLAF vcfSelectorLAF{24, LAFs::SliderLAF::segmentSelector};
-    MSlider vcfSelector{vcfSelectorKey};
+    MSlider vcfSelector{Consts::vcfSwitchOptionKey};
     LAFs::SliderLAF egSelectorLAF{23, LAFs::SliderLAF::segmentSelector};
-    MSlider egSelector{egSelectorKey};
+    MSlider egSelector{Consts::egSwitchOptionKey};
     LAFs::SliderLAF lfoSelectorLAF{24, LAFs::SliderLAF::segmentSelector};
-    MSlider lfoSelector{lfoSelectorKey};
+    MSlider lfoSelector{Consts::lfoSwitchOptionKey};
 
     LAFs::ButtonLAF abSwitchLAF{9, false};
     MToggleButton abSwitch;
@@ -234,6 +226,19 @@ private:
     void attachSliderLookAndFeel (juce::Slider& slider, LAFs::SliderLAF& look);
     void attachButtonLookAndFeel (juce::Button& button, LAFs::ButtonLAF& look);
 
+    // A panel selector: its slider and look, how many instances it picks
+    // from, the EXTRA key that keeps its choice, what shows an instance, and
+    // the copy-from menu that a change hides.
+    struct Selector
+    {
+        MSlider& slider;
+        LAFs::SliderLAF& look;
+        int count;
+        const juce::String& key;
+        void (PluginGUI::*show) (int);
+        juce::Component& copyMenu;
+    };
+    std::array<Selector, 4> selectors();
     void setUpSelectors();
     void setUpContextMenus();
     void startMatrixAnimation();

@@ -9,7 +9,7 @@ class PluginProcessor;
 //
 // How the editor hosts it:
 //   - a child of the editor, added hidden, given its design rectangle
-//     (206.5, 130.5, 619.5, 392 of the 1033 x 654 frame) in resized;
+//     (PanelLayout::EditorLayout::aboutBox) in resized;
 //   - showAbout: blurredSnapshot := makeBlurredSnapshot (editor), taken while
 //     the main panel is still visible, then isShown := 1; the editor's paint
 //     draws that image stretched into its picture rectangle under the veil;

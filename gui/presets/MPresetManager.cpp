@@ -24,7 +24,6 @@ constexpr float itemWidthFactor = 0.3f;
 constexpr int listHorizontalStep = 20;
 // The overlay starts a tenth down, under the name row.
 constexpr float overlayTopFactor = 0.1f;
-constexpr int bottomButtonCount = 6;
 
 // The framework's whole-tree jumps for Home and End.
 constexpr int treeFarJump = 0x3fffffff;
@@ -240,7 +239,7 @@ void MPresetManager::addButton (juce::Button& button, LAFs::ButtonLAF& lookAndFe
 //==============================================================================
 int MPresetManager::nameRowHeight() const
 {
-    return (int)(nameRowUnits * (float)getHeight() / designHalfHeight);
+    return nameRowHeightFor (getHeight());
 }
 
 void MPresetManager::resized()
@@ -251,8 +250,7 @@ void MPresetManager::resized()
 
     const auto placeInRow = [&] (juce::Button& button, LAFs::ButtonLAF& look, RowSlot slot)
     {
-        button.setBounds ((int)(slot.x * 0.5f * fw / designHalfWidth), 0,
-                          (int)(slot.width * 0.5f * fw / designHalfWidth), bh);
+        button.setBounds (rowSlotBounds (slot, w, bh));
         look.setImageBounds ((float)button.getWidth(), (float)button.getHeight());
     };
     placeInRow (presetNameButton, presetNameLAF, nameSlot);
@@ -276,13 +274,14 @@ void MPresetManager::resized()
     presetList.getViewport()->setSingleStepSizes (listHorizontalStep, presetList.getRowHeight());
     presetList.updateContent();
 
+    // In the row's order: "Save as" at saveAsButtonIndex.
     juce::Button* bottomRow[bottomButtonCount] = {&newFolderButton, &saveButton,   &saveAsButton,
                                                   &renameButton,    &deleteButton, &closeButton};
     LAFs::ButtonLAF* bottomLooks[bottomButtonCount] = {&newFolderLAF, &saveLAF,   &saveAsLAF,
                                                        &renameLAF,    &deleteLAF, &closeLAF};
     for (int i = 0; i < bottomButtonCount; ++i)
     {
-        bottomRow[i]->setBounds ((int)(((double)w / (double)bottomButtonCount) * i), h - bh, w / bottomButtonCount, bh);
+        bottomRow[i]->setBounds (bottomButtonBounds (i, w, h));
         bottomLooks[i]->setImageBounds ((float)bottomRow[i]->getWidth(), (float)bottomRow[i]->getHeight());
     }
 }

@@ -83,6 +83,28 @@ public:
     static constexpr RowSlot nameSlot{225.0f, 590.0f};
     static constexpr RowSlot previousSlot{166.0f, 62.0f};
     static constexpr RowSlot nextSlot{812.0f, 62.0f};
+    // A slot of the name row in a manager `width` pixels wide, for a row
+    // `rowHeight` pixels high.
+    static juce::Rectangle<int> rowSlotBounds (RowSlot slot, int width, int rowHeight)
+    {
+        const auto fw = (float)width;
+        return {(int)(slot.x * 0.5f * fw / designHalfWidth), 0, (int)(slot.width * 0.5f * fw / designHalfWidth),
+                rowHeight};
+    }
+    // The name row's height in a manager `height` pixels high.
+    static int nameRowHeightFor (int height) { return (int)(nameRowUnits * (float)height / designHalfHeight); }
+
+    // The open browser's bottom row: New Folder, Save, Save as, Rename,
+    // Delete, Close, side by side in equal widths, as high as the name row.
+    static constexpr int bottomButtonCount = 6;
+    static constexpr int saveAsButtonIndex = 2;
+    // Button `index` of that row in a manager of width x height pixels.
+    static juce::Rectangle<int> bottomButtonBounds (int index, int width, int height)
+    {
+        const int rowHeight = nameRowHeightFor (height);
+        return {(int)(((double)width / (double)bottomButtonCount) * index), height - rowHeight,
+                width / bottomButtonCount, rowHeight};
+    }
 
     static constexpr float openDimAlpha = 0.7f;
     static constexpr juce::uint32 listBackground = 0xe6000000; // black, alpha 0.9

@@ -13,9 +13,8 @@ juce::Point<int> EditorGeometry::pointIn (PanelLayout::CanvasRect rect, float ac
         .roundToInt();
 }
 
-juce::Point<int> EditorGeometry::designPoint (float x, float y) const
+juce::Rectangle<int> EditorGeometry::screenRect (PanelLayout::DesignRect rect) const
 {
-    return window.getPosition() + juce::Point<float> (x * (float)window.getWidth() / PanelLayout::designWidth,
-                                                      y * (float)window.getHeight() / PanelLayout::designHeight)
-                                      .roundToInt();
+    const auto r = PanelLayout::designToPixels (rect, window.getWidth(), window.getHeight());
+    return juce::Rectangle<int> (r.x, r.y, r.w, r.h) + window.getPosition();
 }

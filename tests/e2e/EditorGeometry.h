@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/editor/layout/CanvasLayout.h"
+#include "gui/editor/layout/EditorLayout.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -17,8 +18,10 @@ public:
     juce::Point<int> centreOf (PanelLayout::CanvasRect rect) const { return screenRect (rect).getCentre(); }
     // The point a share of the way across and down the rectangle.
     juce::Point<int> pointIn (PanelLayout::CanvasRect rect, float acrossShare, float downShare) const;
-    // A point of the design frame (the editor's own children, the menu button).
-    juce::Point<int> designPoint (float x, float y) const;
+    // A rectangle of the design frame (the editor's own children, the menu
+    // button) in screen pixels, truncated as the editor does.
+    juce::Rectangle<int> screenRect (PanelLayout::DesignRect rect) const;
+    juce::Point<int> centreOf (PanelLayout::DesignRect rect) const { return screenRect (rect).getCentre(); }
 
 private:
     juce::Rectangle<int> window;

@@ -1,6 +1,7 @@
 #include "e2e/EditorGeometry.h"
 #include "e2e/HostSession.h"
 #include "e2e/Xdo.h"
+#include "gui/editor/layout/EditorLayout.h"
 #include "gui/editor/layout/MainPanelLayout.h"
 #include "gui/presets/MPresetManager.h"
 
@@ -26,11 +27,6 @@ constexpr int dragPixels = 60;
 // The copy-from item lies at the press, 100 x 20 of the 1033 x 654 frame
 // (ContextMenus' popup size).
 constexpr float copyItemDesignWidth = 100.0f, copyItemDesignHeight = 20.0f;
-// The preset browser's bottom row: New Folder, Save, Save as, Rename, Delete,
-// Close, side by side in equal widths (MPresetManager::resized).
-constexpr int browserBottomButtons = 6, saveAsButtonIndex = 2;
-// The gear button, in the design frame (PluginEditor's children).
-constexpr CanvasRect menuButtonDesign{975.5f, 5.5f, 22.5f, 24.0f};
 // A place of the top bar with no control on it: a press there gives the
 // editor the keys and closes any popup.
 constexpr CanvasRect emptyTopBar{250.0f, 30.0f, 100.0f, 40.0f};
@@ -62,16 +58,31 @@ protected:
     juce::Point<int> copyItemFor (juce::Point<int> press) const
     {
         const auto window = host.getWindowBounds();
-        return press + juce::Point<int> ((int)(copyItemDesignWidth * (float)window.getWidth() / 1033.0f) / 2,
-                                         (int)(copyItemDesignHeight * (float)window.getHeight() / 654.0f) / 2);
+        return press + juce::Point<int> (
+                           (int)(copyItemDesignWidth * (float)window.getWidth() / PanelLayout::designWidth) / 2,
+                           (int)(copyItemDesignHeight * (float)window.getHeight() / PanelLayout::designHeight) / 2);
     }
 
     juce::Point<int> dragBy (int designPixels) const
     {
-        return {0, designPixels * host.getWindowBounds().getHeight() / 654};
+        return {0, designPixels * host.getWindowBounds().getHeight() / (int)PanelLayout::designHeight};
     }
 
     int topLevelWindows() { return host.ask ("window").get ("top_level_windows").getIntValue(); }
+
+    // A drag down on the oscillator gain knob's place, with the second
+    // oscillator shown: its gain falls, the first's stays.
+    void expectGainDragMovesOnlyVco2()
+    {
+        const double vco1Gain = host.parameter ("ol_tvr_vco1gain_s");
+        const double vco2Gain = host.parameter ("ol_tvr_vco2gain_s");
+        const auto gainKnob = at->centreOf (PanelLayout::OscillatorLayout::gainKnob.rect);
+        ASSERT_TRUE (xdo->drag (gainKnob, gainKnob + dragBy (dragPixels)));
+        EXPECT_LT (host.waitForParameter ("ol_tvr_vco2gain_s", [&] (double v) { return v < vco2Gain - 0.05; }),
+                   vco2Gain - 0.05)
+            << host.transcript();
+        EXPECT_EQ (host.parameter ("ol_tvr_vco1gain_s"), vco1Gain);
+    }
 
     HostSession host;
     std::unique_ptr<EditorGeometry> at;
@@ -106,14 +117,7 @@ TEST_F (EditorInput, KnobSwitchAndSelectorKey)
 
     // Key 2 of three, then the gain knob of the panel it shows.
     ASSERT_TRUE (xdo->click (at->pointIn (Main::oscillatorSelector.rect, 1.5f / 3.0f, 0.5f)));
-    const double vco1Gain = host.parameter ("ol_tvr_vco1gain_s");
-    const double vco2Gain = host.parameter ("ol_tvr_vco2gain_s");
-    const auto gainKnob = at->centreOf (PanelLayout::OscillatorLayout::gainKnob.rect);
-    ASSERT_TRUE (xdo->drag (gainKnob, gainKnob + dragBy (dragPixels)));
-    EXPECT_LT (host.waitForParameter ("ol_tvr_vco2gain_s", [&] (double v) { return v < vco2Gain - 0.05; }),
-               vco2Gain - 0.05)
-        << host.transcript();
-    EXPECT_EQ (host.parameter ("ol_tvr_vco1gain_s"), vco1Gain);
+    expectGainDragMovesOnlyVco2();
 }
 
 // Arrow keys move the keyboard selection: Down picks the oscillators, Right
@@ -124,17 +128,10 @@ TEST_F (EditorInput, ArrowKeysSelectThePanel)
     ASSERT_TRUE (xdo->key ("Down")) << xdo->getLastError();
     ASSERT_TRUE (xdo->key ("Right"));
 
-    const double vco1Gain = host.parameter ("ol_tvr_vco1gain_s");
-    const double vco2Gain = host.parameter ("ol_tvr_vco2gain_s");
-    const auto gainKnob = at->centreOf (PanelLayout::OscillatorLayout::gainKnob.rect);
     // The selection applies the key's choice asynchronously; the drag that
     // follows must land on the oscillator it chose, so wait for it to settle.
     host.ask ("idle 0.2");
-    ASSERT_TRUE (xdo->drag (gainKnob, gainKnob + dragBy (dragPixels)));
-    EXPECT_LT (host.waitForParameter ("ol_tvr_vco2gain_s", [&] (double v) { return v < vco2Gain - 0.05; }),
-               vco2Gain - 0.05)
-        << host.transcript();
-    EXPECT_EQ (host.parameter ("ol_tvr_vco1gain_s"), vco1Gain);
+    expectGainDragMovesOnlyVco2();
 }
 
 // A right click on the filter selector offers "Copy from VCF2" while VCF1
@@ -161,20 +158,18 @@ TEST_F (EditorInput, PresetBrowserSavesATypedName)
 {
     ASSERT_EQ (host.presets(), juce::StringArray ("Default.TVRPreset")) << host.transcript();
 
+    // The browser's children, placed as MPresetManager places them.
     const auto browser = at->screenRect (Main::presetBrowser);
-    const float rowShare = MPresetManager::nameRowUnits / MPresetManager::designHalfHeight;
-    const int row = (int)(rowShare * (float)browser.getHeight());
-    const auto slot = MPresetManager::nameSlot;
-    const float across = (slot.x + 0.5f * slot.width) * 0.5f / MPresetManager::designHalfWidth;
-    ASSERT_TRUE (xdo->click ({browser.getX() + (int)(across * (float)browser.getWidth()), browser.getY() + row / 2}))
-        << xdo->getLastError();
+    const int row = MPresetManager::nameRowHeightFor (browser.getHeight());
+    const auto name = MPresetManager::rowSlotBounds (MPresetManager::nameSlot, browser.getWidth(), row);
+    ASSERT_TRUE (xdo->click ((name + browser.getPosition()).getCentre())) << xdo->getLastError();
 
-    const int buttonWidth = browser.getWidth() / browserBottomButtons;
-    const juce::Point<int> saveAs{browser.getX() + buttonWidth * saveAsButtonIndex + buttonWidth / 2,
-                                  browser.getBottom() - row / 2};
+    const auto saveAs = MPresetManager::bottomButtonBounds (MPresetManager::saveAsButtonIndex, browser.getWidth(),
+                                                            browser.getHeight()) +
+                        browser.getPosition();
     // The browser opens on the click; give it a moment before the next one.
     host.ask ("idle 0.2");
-    ASSERT_TRUE (xdo->click (saveAs));
+    ASSERT_TRUE (xdo->click (saveAs.getCentre()));
     host.ask ("idle 0.2");
     ASSERT_TRUE (xdo->type ("E2E Lead"));
     ASSERT_TRUE (xdo->key ("Return"));
@@ -189,9 +184,7 @@ TEST_F (EditorInput, PresetBrowserSavesATypedName)
 TEST_F (EditorInput, ClosingWithTheMainMenuOpen)
 {
     const int before = topLevelWindows();
-    ASSERT_TRUE (xdo->click (at->designPoint (menuButtonDesign.x + 0.5f * menuButtonDesign.w,
-                                              menuButtonDesign.y + 0.5f * menuButtonDesign.h)))
-        << xdo->getLastError();
+    ASSERT_TRUE (xdo->click (at->centreOf (PanelLayout::EditorLayout::menuButton))) << xdo->getLastError();
     const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32)changeTimeoutMs;
     while (topLevelWindows() <= before && (int)(deadline - juce::Time::getMillisecondCounter()) > 0)
         juce::Thread::sleep (20);

@@ -1,3 +1,4 @@
+#include "gui/editor/layout/EditorLayout.h"
 #include "integration/HostRun.h"
 #include "support/TestOutput.h"
 
@@ -29,7 +30,8 @@ juce::Point<int> parseSize (const juce::String& text)
 juce::String checkEditorDrawing (const juce::Image& image)
 {
     const int w = image.getWidth(), h = image.getHeight();
-    const auto gear = juce::Rectangle<int> (975 * w / 1033, 5 * h / 654, 23 * w / 1033, 24 * h / 654);
+    const auto g = PanelLayout::designToPixels (PanelLayout::EditorLayout::menuButton, w, h);
+    const auto gear = juce::Rectangle<int> (g.x, g.y, g.w, g.h);
     int black = 0, bright = 0, drawnInGear = 0;
     for (int y = 0; y < h; ++y)
     {

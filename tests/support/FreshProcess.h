@@ -13,8 +13,9 @@
 // that seeds the plate's noise and each thread's 15-bit generator. Left alone,
 // a test's audio would depend on which tests ran before it, and on the second
 // it ran in. Every suite that builds such parts therefore puts that state back
-// where a fresh process has it before each of its tests (see the suite's
-// FreshProcessState.cpp), with the clock replaced by a fixed seed.
+// where a fresh process has it before each of its tests (dsp/FreshProcessState.cpp
+// for the dsp suite, support/engine/FreshProcessState.cpp for the suites
+// above it), with the clock replaced by a fixed seed.
 namespace FreshProcess
 {
 // Stands in for the clock; any fixed number would do.

@@ -1,5 +1,6 @@
 #include "MainPanelTestSupport.h"
 #include "processor/Consts.h"
+#include "support/gui/ComponentImage.h"
 
 #include <gtest/gtest.h>
 
@@ -71,14 +72,6 @@ TEST_F (AbCompareTest, CopyFillsTheOtherSlotAndTheCopyPicturesFollowTheSlot)
         gui->abCopyButton.setToggleState (false, juce::dontSendNotification);
         return gui->abCopyButton.createComponentSnapshot (gui->abCopyButton.getLocalBounds());
     };
-    const auto sameImage = [] (const juce::Image& a, const juce::Image& b)
-    {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    };
     const auto inA = copyPicture();
 
     const float c1500 = setCutoff (1500.0f);
@@ -92,13 +85,13 @@ TEST_F (AbCompareTest, CopyFillsTheOtherSlotAndTheCopyPicturesFollowTheSlot)
     setCutoff (4000.0f);
     clickSwitch();
     EXPECT_FLOAT_EQ (plainValue (cutoff), c1500) << "B sounds as A did at the copy";
-    EXPECT_FALSE (sameImage (inA, copyPicture())) << "copy-to-A pictures in B";
+    EXPECT_TRUE (ComponentImage::differs (inA, copyPicture(), inA.getBounds())) << "copy-to-A pictures in B";
 
     // In B the copy goes to A.
     clickCopy();
     clickSwitch();
     EXPECT_FLOAT_EQ (plainValue (cutoff), c1500);
-    EXPECT_TRUE (sameImage (inA, copyPicture()));
+    EXPECT_FALSE (ComponentImage::differs (inA, copyPicture(), inA.getBounds()));
 }
 
 // The views that show the loaded state follow each slot: the preset name,

@@ -44,15 +44,6 @@ public:
 private:
     juce::Image background;
 };
-
-bool differs (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return true;
-    return false;
-}
 } // namespace
 
 TEST_F (PanelTest, TheArpeggiatorDrawsItsControlsAndLampsAndNothingOverItsModeNames)
@@ -100,10 +91,11 @@ TEST_F (PanelTest, TheArpeggiatorDrawsItsControlsAndLampsAndNothingOverItsModeNa
             if (child->getName().isNotEmpty())
             {
                 controls.push_back (child->getBounds());
-                EXPECT_TRUE (differs (picture, bare, child->getBounds())) << child->getName() << " draws nothing";
+                EXPECT_TRUE (ComponentImage::differs (picture, bare, child->getBounds()))
+                    << child->getName() << " draws nothing";
             }
         const auto lamps = display->getBounds() - panel->getPosition();
-        EXPECT_TRUE (differs (picture, bare, lamps)) << "the display draws nothing";
+        EXPECT_TRUE (ComponentImage::differs (picture, bare, lamps)) << "the display draws nothing";
         controls.push_back (lamps);
 
         for (auto& zone : panel->modeButtons)

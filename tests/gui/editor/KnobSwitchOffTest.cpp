@@ -115,22 +115,10 @@ TEST_F (KnobSwitchOffTest, OutputKnobOffGivesTheOutputStageUnity)
 
 TEST_F (KnobSwitchOffTest, OscillatorsSwitchedOffFallSilent)
 {
-    setPlainValue ("ol_tvr_plate_s", 0.0f);
-    processor.prepareToPlay (44100.0, 512);
+    prepareToPlayDry();
     auto& g = open();
-    juce::AudioBuffer<float> buffer (2, 512);
-    const auto block = [&] (juce::MidiBuffer midi = {})
-    {
-        buffer.clear();
-        processor.processBlock (buffer, midi);
-        return buffer.getMagnitude (0, 0, 512);
-    };
-    juce::MidiBuffer note;
-    note.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8)100), 0);
-    block (note);
-    for (int i = 0; i < 4; ++i)
-        block();
-    ASSERT_GT (block(), 0.01f);
+    strike ({57});
+    ASSERT_GT (playBlock(), 0.01f);
 
     // Only the shown oscillator's knob can be hovered; the other two are
     // switched off through their shown panels.
@@ -145,14 +133,14 @@ TEST_F (KnobSwitchOffTest, OscillatorsSwitchedOffFallSilent)
     pointAt (g.noisePanel.levelKnob);
     tick (PluginGUI::displayTimer);
     for (int i = 0; i < 20; ++i)
-        block();
-    EXPECT_LT (block(), 1e-3f) << "no oscillator and no noise sound";
+        playBlock();
+    EXPECT_LT (playBlock(), 1e-3f) << "no oscillator and no noise sound";
 
     input.modifiers = {};
     tick (PluginGUI::displayTimer);
     for (int i = 0; i < 10; ++i)
-        block();
-    EXPECT_GT (block(), 0.01f) << "restored";
+        playBlock();
+    EXPECT_GT (playBlock(), 0.01f) << "restored";
 }
 
 // The faults this pins: a knob switched off stayed off after the editor

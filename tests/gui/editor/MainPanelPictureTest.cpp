@@ -26,16 +26,6 @@ public:
 private:
     PluginGUI& gui;
 };
-
-bool drawsOver (const juce::Image& picture, const juce::Image& background, juce::Rectangle<int> area)
-{
-    area = area.getIntersection (picture.getBounds());
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (picture.getPixelAt (x, y) != background.getPixelAt (x, y))
-                return true;
-    return false;
-}
 } // namespace
 
 TEST_F (MainPanelTest, WholePanelDrawsEveryShownControlOverTheBackground)
@@ -67,7 +57,7 @@ TEST_F (MainPanelTest, WholePanelDrawsEveryShownControlOverTheBackground)
         for (auto* c : shown)
         {
             // A module panel draws through its controls.
-            EXPECT_TRUE (drawsOver (picture, background, c->getBounds()))
+            EXPECT_TRUE (ComponentImage::differs (picture, background, c->getBounds()))
                 << c->getName() << " (" << c->getBounds().toString() << ") draws nothing at " << w << " x " << h;
         }
     }

@@ -286,36 +286,19 @@ TEST_F (MainPanelTest, HostRestoreRenamesTheBrowsersPreset)
 // block and the request is taken then: a note played afterwards sounds.
 TEST_F (MainPanelTest, PanicButtonSilencesHeldNotesAtTheNextBlockOnly)
 {
-    setPlainValue ("ol_tvr_plate_s", 0.0f); // no reverb tail
-    processor.prepareToPlay (44100.0, 512);
+    prepareToPlayDry();
     auto& g = open();
 
-    juce::AudioBuffer<float> buffer (2, 512);
-    const auto block = [&] (juce::MidiBuffer midi = {})
-    {
-        buffer.clear();
-        processor.processBlock (buffer, midi);
-        return juce::jmax (buffer.getMagnitude (0, 0, 512), buffer.getMagnitude (1, 0, 512));
-    };
-    juce::MidiBuffer chord;
-    for (int note : {48, 55, 60})
-        chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8)100), 0);
-    block (chord);
-    for (int i = 0; i < 4; ++i)
-        block();
-    ASSERT_GT (block(), 0.01f) << "the chord sounds";
+    strike ({48, 55, 60});
+    ASSERT_GT (playBlock(), 0.01f) << "the chord sounds";
 
     click (g.panicButton);
     click (g.panicButton); // a second click before the block changes nothing more
-    block();
-    EXPECT_LT (block(), 1e-4f) << "silent after the reset";
+    playBlock();
+    EXPECT_LT (playBlock(), 1e-4f) << "silent after the reset";
 
-    juce::MidiBuffer note;
-    note.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8)100), 0);
-    block (note);
-    for (int i = 0; i < 4; ++i)
-        block();
-    EXPECT_GT (block(), 0.01f) << "the request was taken once";
+    strike ({64});
+    EXPECT_GT (playBlock(), 0.01f) << "the request was taken once";
 }
 
 // The pictures repaint themselves when what they show changes; the panel's

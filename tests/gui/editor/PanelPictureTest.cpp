@@ -39,15 +39,6 @@ private:
     juce::Image background;
 };
 
-bool differs (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return true;
-    return false;
-}
-
 struct PictureCase
 {
     const char* name;
@@ -118,7 +109,8 @@ TEST_F (PanelTest, EveryPanelDrawsItsControlsAndNothingOverItsMarks)
                 if (child->getName().isNotEmpty())
                 {
                     controls.push_back (child->getBounds());
-                    EXPECT_TRUE (differs (picture, bare, child->getBounds())) << child->getName() << " draws nothing";
+                    EXPECT_TRUE (ComponentImage::differs (picture, bare, child->getBounds()))
+                        << child->getName() << " draws nothing";
                 }
             for (auto* child : panel->getChildren())
                 if (child->getName().isEmpty())

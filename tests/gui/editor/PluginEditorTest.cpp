@@ -33,11 +33,11 @@ public:
 
     void saveSize (const juce::var& w, const juce::var& h)
     {
-        processor.setExtraProperty (w, PluginEditor::widthKey, PluginEditor::extraChildType);
-        processor.setExtraProperty (h, PluginEditor::heightKey, PluginEditor::extraChildType);
+        processor.setExtraProperty (w, Consts::widthKey, Consts::extraTreeType);
+        processor.setExtraProperty (h, Consts::heightKey, Consts::extraTreeType);
     }
 
-    juce::var extra (const char* key) { return processor.getExtraProperty (key, PluginEditor::extraChildType); }
+    juce::var extra (const juce::String& key) { return processor.getExtraProperty (key, Consts::extraTreeType); }
 
     // The editor's own paint (what lies behind the main panel), at its size.
     juce::Image paintBackground()
@@ -120,17 +120,17 @@ TEST_F (PluginEditorTest, SavesItsSizeOnCloseAndTheNextOneOpensAtIt)
     // earlier test may carry one).
     saveSize ({}, {});
     open();
-    EXPECT_EQ (extra (PluginEditor::versionKey), juce::var ("1.0.8"));
+    EXPECT_EQ (extra (Consts::versionKey), juce::var ("1.0.8"));
     EXPECT_EQ (juce::Point<int> (editor->getWidth(), editor->getHeight()), juce::Point<int> (1033, 654));
     editor.reset();
-    EXPECT_TRUE (extra (PluginEditor::widthKey).isInt());
-    EXPECT_EQ ((int)extra (PluginEditor::widthKey), 1033);
-    EXPECT_EQ ((int)extra (PluginEditor::heightKey), 654);
+    EXPECT_TRUE (extra (Consts::widthKey).isInt());
+    EXPECT_EQ ((int)extra (Consts::widthKey), 1033);
+    EXPECT_EQ ((int)extra (Consts::heightKey), 654);
 
     open().setSize (1300, 823);
     editor.reset();
-    EXPECT_EQ ((int)extra (PluginEditor::widthKey), 1300);
-    EXPECT_EQ ((int)extra (PluginEditor::heightKey), 823);
+    EXPECT_EQ ((int)extra (Consts::widthKey), 1300);
+    EXPECT_EQ ((int)extra (Consts::heightKey), 823);
     open();
     EXPECT_EQ (juce::Point<int> (editor->getWidth(), editor->getHeight()), juce::Point<int> (1300, 823));
 }

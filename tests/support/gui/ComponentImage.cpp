@@ -20,6 +20,16 @@ bool ComponentImage::writePng (const juce::Image& image, const juce::File& file)
     return stream.openedOk() && png.writeImageToStream (image, stream);
 }
 
+bool ComponentImage::differs (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    area = area.getIntersection (a.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return true;
+    return false;
+}
+
 testing::AssertionResult ComponentImage::pixelIs (const juce::Image& image, juce::Point<int> at, juce::Colour expected,
                                                   int tolerance)
 {

@@ -12,6 +12,10 @@ public:
     // width * scale by height * scale pixels.
     static juce::Image render (juce::Component& component, int width, int height, float scale = 1.0f);
 
+    // Whether any pixel of `area` (clipped to a's bounds) differs between
+    // the two images.
+    static bool differs (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
+
     // Writes the image as PNG, making the folder; false when it cannot.
     static bool writePng (const juce::Image& image, const juce::File& file);
 

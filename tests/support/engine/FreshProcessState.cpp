@@ -1,7 +1,9 @@
 #include "engine/voice/EngineVoice.h"
 #include "support/FreshProcess.h"
 
-// Each test starts from the process-wide state of a fresh process.
+// Each test of a suite that builds engine parts starts from the
+// process-wide state of a fresh process (linked by the engine, processor and
+// editor suites).
 namespace
 {
 void restart()
