@@ -274,13 +274,21 @@ void Synth::processNoteRing (double* left, double* right)
 
     engine->tick();
 
+    // Voice 0 runs while idle, so that its phases carry on into its next
+    // note; its waves are then heard by nothing (its level stages are off)
+    // unless a matrix route takes an oscillator's audio elsewhere.
+    const bool idleWavesUnheard = skippingUnheard && !routing.isOscillatorAudioRouted();
     for (int v = 0; v < numVoices; ++v)
     {
         engine->processVoiceModulation (v);
-        const bool active = v == 0 || engine->isVoiceActive (v);
+        const bool voiceActive = engine->isVoiceActive (v);
+        const bool active = v == 0 || voiceActive;
         engine->setNoiseVoiceActive (v, active);
         for (auto& row : oscillators)
+        {
+            row[(size_t)v]->setWavesUnheard (!voiceActive && idleWavesUnheard);
             row[(size_t)v]->beginChunk (active);
+        }
         for (auto& row : filters)
             row[(size_t)v]->beginChunk (active);
     }

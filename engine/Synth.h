@@ -63,6 +63,11 @@ public:
     // and every voice's oscillator and filter units.
     void resetVoices();
 
+    // Whether work nothing hears is left out (on by default): voice 0, which
+    // runs while idle, then moves on only what outlives the chunk. Off, for
+    // tests, every unit does all its work, as the reference.
+    void setSkippingUnheard (bool on) noexcept { skippingUnheard = on; }
+
     // MIDI
     void handleMidiMessage (const uint8_t* data, int samplePosition);
     void queueNoteEvent (int note, int gate, int channel, int velocity);
@@ -132,6 +137,7 @@ private:
     bool spareFlag = false;
     bool sustainState = false;
     bool previousPlaying = false;
+    bool skippingUnheard = true;
     double modeGain = 1.0;
     double activeModeGain = 1.0;
 

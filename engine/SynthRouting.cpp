@@ -100,6 +100,7 @@ void SynthRouting::reset() noexcept
         row.fill (false);
     for (auto& row : applied)
         row.fill (false);
+    oscillatorAudioRoutes = 0;
     oscillatorToFilter.fill (false);
     serialRoute = vcf1ToOutput = vcf2ToOutput = keyboardToVco2 = fmToPitch = fmToLinear = false;
 }
@@ -411,6 +412,8 @@ void SynthRouting::setModulationConnection (int sourceId, int targetId, double a
         }
     }
     isApplied = connectRoute;
+    if (s == id (S::vco1Audio) || s == id (S::vco2Audio) || s == id (S::vco3Audio))
+        oscillatorAudioRoutes += connectRoute ? 1 : -1;
 }
 
 void SynthRouting::setModulationAmount (int sourceId, int targetId, double amount)

@@ -60,6 +60,8 @@ public:
     void setModulationConnection (int sourceId, int targetId, double amount, bool connect);
     void setModulationAmount (int sourceId, int targetId, double amount);
     bool isMatrixRouteApplied (int sourceId, int targetId) const noexcept;
+    // Whether a matrix route takes an oscillator's audio anywhere.
+    bool isOscillatorAudioRouted() const noexcept { return oscillatorAudioRoutes > 0; }
 
 private:
     // Route operations on one voice; key = source id + slot (+ bank for master tune).
@@ -92,4 +94,5 @@ private:
 
     std::array<std::array<bool, ModRouteMap::numTargets>, ModRouteMap::numSources> requested{};
     std::array<std::array<bool, ModRouteMap::numTargets>, ModRouteMap::numSources> applied{};
+    int oscillatorAudioRoutes = 0; // applied routes from VCO1..VCO3 audio
 };

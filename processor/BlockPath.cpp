@@ -293,6 +293,7 @@ void BlockPath::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
 void BlockPath::processSynthBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi, int midiOffset) noexcept
 {
     const int n = buffer.getNumSamples();
+    synth.setSkippingUnheard (silenceSkipping.load (std::memory_order_relaxed));
 
     // 1. Host position: tempo and play state. No position counts as stopped.
     bool playing = false;

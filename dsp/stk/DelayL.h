@@ -4,6 +4,7 @@
 #include "dsp/stk/Filter.h"
 
 #include <cstddef>
+#include <utility>
 
 namespace stk
 {
@@ -90,21 +91,51 @@ public:
     // last tick's read position outlives the skip, so only it is worked out.
     template <typename NextTarget> void skipZerosTowards (size_t n, NextTarget&& nextTarget) noexcept
     {
+        DelayL* const line[1] = {this};
+        skipZerosTowards (line, n, [&nextTarget] (size_t) { return nextTarget(); });
+    }
+
+    // skipZerosTowards for several lines at once, nextTarget (m) giving line
+    // m's next target. The glides are chains of their own: stepped side by
+    // side they overlap, and each line ends as its own call would leave it.
+    template <size_t N, typename NextTarget>
+    static void skipZerosTowards (DelayL* const (&lines)[N], size_t n, NextTarget&& nextTarget) noexcept
+    {
         if (n == 0)
             return;
-        for (size_t i = 1; i < n; ++i)
+        // Locals, so that no step goes through memory.
+        ParameterSmoother smoothers[N];
+        bool smoothed[N];
+        for (size_t m = 0; m < N; ++m)
         {
-            targetDelay = nextTarget();
-            if (smoothing)
-                smoother.next (targetDelay);
+            smoothers[m] = lines[m]->smoother;
+            smoothed[m] = lines[m]->smoothing;
         }
-        const size_t length = inputs.size();
-        inPoint = (inPoint + n - 1) % length;
-        setTargetDelay (nextTarget());
-        skipZeros (1);
+        const auto step = [&] (auto m)
+        {
+            const double target = nextTarget (m);
+            if (smoothed[m])
+                smoothers[m].next (target);
+        };
+        for (size_t i = 1; i < n; ++i)
+            stepEach (step, std::make_index_sequence<N>());
+        for (size_t m = 0; m < N; ++m)
+        {
+            DelayL& line = *lines[m];
+            line.smoother = smoothers[m];
+            line.inPoint = (line.inPoint + n - 1) % line.inputs.size();
+            line.setTargetDelay (nextTarget (m));
+            line.skipZeros (1);
+        }
     }
 
 private:
+    // step (m) for each m, unrolled: the lines' locals stay in registers.
+    template <typename Step, size_t... M> static void stepEach (Step& step, std::index_sequence<M...>) noexcept
+    {
+        (step (std::integral_constant<size_t, M>()), ...);
+    }
+
     // One tick's step of the delay towards its target.
     void glide() noexcept
     {

@@ -270,9 +270,23 @@ void Lexicon::skipSilence (int n) noexcept
             break;
     }
     noise.skip (n);
+    // The four modulated all-passes side by side: each one's glide is a chain
+    // of its own, and the four overlap.
+    DelayL* const modulated[4] = {&allPasses[modulatedAllPass[0]], &allPasses[modulatedAllPass[1]],
+                                  &allPasses[modulatedAllPass[2]], &allPasses[modulatedAllPass[3]]};
+    // The modulators' cursors live in locals meanwhile: what modulatedDelay
+    // computes, without a store to the wave on every tick.
+    SineWave::Cursor cursors[4] = {modulators[0].getCursor(), modulators[1].getCursor(), modulators[2].getCursor(),
+                                   modulators[3].getCursor()};
+    const double centres[4] = {modulators[0].ownerValue, modulators[1].ownerValue, modulators[2].ownerValue,
+                               modulators[3].ownerValue};
+    const FrameBuffer& table = modulators[0].getTableOf();
+    const double d = depth;
+    DelayL::skipZerosTowards (modulated, static_cast<size_t> (n),
+                              [&cursors, &centres, &table, d] (size_t m)
+                              { return centres[m] + single (d * SineWave::tick (cursors[m], table)); });
     for (size_t m = 0; m < 4; ++m)
-        allPasses[static_cast<size_t> (modulatedAllPass[m])].skipZerosTowards (static_cast<size_t> (n), [this, m]
-                                                                               { return modulatedDelay (m); });
+        modulators[m].setCursor (cursors[m]);
     // The other lines' targets hold still.
     for (int i = 0; i < numLines; ++i)
         if (i < firstAllPass || i >= firstAllPass + 4)

@@ -27,9 +27,8 @@ const FrameBuffer& SineWave::getTable()
     return sineTable;
 }
 
-SineWave::SineWave (DSPHost* dspHost) : Generator (dspHost)
+SineWave::SineWave (DSPHost* dspHost) : Generator (dspHost), table (&getTable())
 {
-    getTable();
     host->addClient (this);
 }
 
@@ -58,23 +57,6 @@ void SineWave::addPhaseOffset (double offset) noexcept
 {
     time += (offset - phaseOffset) * tableSize;
     phaseOffset = offset;
-}
-
-double SineWave::tick() noexcept
-{
-    while (time < 0.0)
-        time += tableSize;
-    while (time >= tableSize)
-        time -= tableSize;
-
-    iIndex = static_cast<unsigned> (time);
-    alpha = time - iIndex;
-    double out = sineTable[iIndex];
-    out += alpha * (sineTable[iIndex + 1] - out);
-
-    time += rate;
-    lastFrame[0] = out;
-    return out;
 }
 
 FrameBuffer& SineWave::tick (FrameBuffer& frames, unsigned channel)

@@ -491,8 +491,9 @@ void VoiceOscillator::render()
     // the waves are made: a shape with no weight now or ahead is not computed.
     if (morphOn)
         updateMorph();
+    const bool heard = audioUsers > 0 && enabled && !wavesUnheard;
     uint32_t waves = 0;
-    if (audioUsers > 0 && enabled)
+    if (heard)
     {
         static constexpr uint32_t waveBits[numShapes] = {OscillatorSection::sawtoothWave, OscillatorSection::squareWave,
                                                          OscillatorSection::triangleWave, OscillatorSection::sineWave};
@@ -581,7 +582,7 @@ void VoiceOscillator::render()
     for (int s = 0; s < numShapes; ++s)
         heldShapes[static_cast<size_t> (s)] = shapes[static_cast<size_t> (s)][chunkSize - 1];
 
-    if (audioUsers > 0 && enabled)
+    if (heard)
     {
         writeShapes();
 

@@ -65,6 +65,10 @@ public:
 
     // Called every chunk before render: whether the voice is active.
     void beginChunk (bool active);
+    // Whether the waves reach nothing this chunk (voice 0, which runs while
+    // idle): render then moves only what outlives the chunk (phases, jitter
+    // draws, cycle starts, weights) and leaves the audio output as it was.
+    void setWavesUnheard (bool unheard) noexcept { wavesUnheard = unheard; }
     void render();
 
     // Counts a user of that output and of the unit; null for another number.
@@ -189,4 +193,5 @@ private:
     int32_t totalUsers = 0;
     bool active = false;
     bool wasActive = false;
+    bool wavesUnheard = false;
 };

@@ -5,9 +5,11 @@
 #include "engine/routing/EngineSourceId.h"
 #include "platform/WinRandom.h"
 #include "support/AllocationCounter.h"
+#include "support/FreshProcess.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -398,6 +400,60 @@ TEST (Synth, RoutingSwitchesRepeatedGiveTheSameSoundAsOnce)
     const auto once = renderWith (1);
     ASSERT_EQ (once.size(), 8820u);
     EXPECT_EQ (renderWith (4), once);
+}
+
+// Voice 0 runs while idle, for its phases; its waves then reach nothing and
+// are left out, unless a matrix route takes an oscillator's audio somewhere.
+// Either way the notes that reach it after an idle stretch sound exactly as
+// with every wave made.
+TEST (Synth, IdleVoiceZeroSoundsAsIfItsWavesWereMade)
+{
+    struct Case
+    {
+        const char* name;
+        int source, target; // a further matrix route, or none
+    };
+    const Case cases[] = {{"LFO1 into the pitches only", 0, 0},
+                          {"VCO2's audio into VCO1's pitch", (int)ModSourceId::vco2Audio, (int)ModTargetId::vco1Tune},
+                          {"VCO3's audio into VCF1", (int)ModSourceId::vco3Audio, (int)ModTargetId::vcf1Freq}};
+    // A note, an idle second, then a run of notes that reaches voice 0
+    // however the voices are handed out.
+    std::vector<Midi> events{{0, {0x90, 60, 100}}, {8000, {0x80, 60, 0}}};
+    for (int k = 0; k < 17; ++k)
+    {
+        const long at = 52000 + 1500L * k;
+        events.push_back ({at, {0x90, (uint8_t)(45 + 2 * k), 100}});
+        events.push_back ({at + 1200, {0x80, (uint8_t)(45 + 2 * k), 0}});
+    }
+    const long total = 52000 + 1500L * 17 + 12000;
+    for (const auto& c : cases)
+    {
+        // Each from the state a fresh process has.
+        const auto renderSkipping = [&] (bool on)
+        {
+            FreshProcess::restartDspState();
+            EngineVoice::restartVoiceSpread();
+            auto h = std::make_unique<Harness>();
+            auto& synth = *h->synth;
+            synth.setRoutingSwitch (0, true);
+            synth.setRoutingSwitch (2, true);
+            synth.setOscillatorTrigger (1, true, true); // VCO2 hard-synced to VCO1
+            synth.setOscillatorKeySync (true);
+            synth.setModulationConnection ((int)ModSourceId::lfo1, (int)ModTargetId::vco1Tune, 0.3, true);
+            if (c.source != 0)
+                synth.setModulationConnection (c.source, c.target, 0.4, true);
+            synth.setSkippingUnheard (on);
+            h->render (events, total);
+            return h;
+        };
+        const auto skipping = renderSkipping (true);
+        const auto reference = renderSkipping (false);
+        EXPECT_GT (reference->rms (52000, total), 1.0e-3) << c.name;
+        EXPECT_TRUE (
+            std::memcmp (skipping->left.data(), reference->left.data(), sizeof (double) * (size_t)total) == 0 &&
+            std::memcmp (skipping->right.data(), reference->right.data(), sizeof (double) * (size_t)total) == 0)
+            << c.name;
+    }
 }
 
 TEST (Synth, ModulationAmountsReachTheirSlot)

@@ -57,6 +57,33 @@ void threeNotes (int b, juce::MidiBuffer& midi, int keyA = 60, int keyB = 67, in
     note (midi, b, lastNote, 20, keyC, 301);
 }
 
+// Poly mode: voice 0 runs its oscillators while idle (for their phases) but
+// is not sounding. A run of seventeen notes after each gap reaches it, however
+// the voices are handed out.
+void polyWithLfosIntoTheOscillators (PluginProcessor& p)
+{
+    audible (p);
+    setParameter (p, idOf (P::playingMode), 1.0f);
+    setParameter (p, idOf (P::vco2ToF1), 1.0f);
+    setParameter (p, idOf (P::vco2SyncSw), 1.0f);
+    setParameter (p, idOf (P::vco2TrigSw), 1.0f);
+    setParameter (p, idOf (P::lfo1Rate), 3.0f);
+    setParameter (p, idOf (P::lfo2Rate), 0.4f);
+    for (const auto& [source, target] : {std::pair{"LFO1", "VCO1 Tune"}, {"LFO2", "VCO1 PWM"}, {"LFO1", "VCO2 Tune"}})
+    {
+        p.setModConnection (source, target, true);
+        setParameter (p, ModAmountParameterId (source, target), 60.0f);
+    }
+}
+
+void runsOfNotes (int b, juce::MidiBuffer& midi)
+{
+    for (const int start : {0, 40 + gap, 80 + 2 * gap})
+        for (int k = 0; k < 17; ++k)
+            note (midi, b, start + 2 * k, 1, 48 + 2 * k, 37 * k);
+}
+constexpr int runsOfNotesBlocks = 80 + 2 * gap + 60;
+
 const std::vector<Phrase>& phrases()
 {
     static const std::vector<Phrase> table{
@@ -120,6 +147,8 @@ const std::vector<Phrase>& phrases()
              note (m, b, 0, 20, 64);
          },
          threeNotesBlocks},
+        {"PolyLfosIntoTheOscillatorsWithSync", polyWithLfosIntoTheOscillators,
+         [] (int b, PluginProcessor&, juce::MidiBuffer& m) { runsOfNotes (b, m); }, runsOfNotesBlocks},
     };
     return table;
 }
