@@ -465,8 +465,43 @@ void VoiceOscillator::advanceWeights() noexcept
     }
 }
 
+int VoiceOscillator::plannedDraws() const noexcept
+{
+    // One draw of the shared generator per sample rendered, except the sample
+    // a key-sync restart skips (always the first); an unprepared unit draws none.
+    if (!active || !began || !unit.isOscillatorReady())
+        return 0;
+    return chunkSize - (restart ? 1 : 0);
+}
+
+void VoiceOscillator::setDraws (const int* draws) noexcept
+{
+    unit.setOscillatorDraws (draws);
+    drawsEnd = draws != nullptr ? draws + plannedDraws() : nullptr;
+}
+
+void VoiceOscillator::releaseDraws() noexcept
+{
+    // Every draw handed over was taken, no more.
+    jassert (drawsEnd == nullptr || unit.getOscillatorDrawCursor() == drawsEnd);
+    if (drawsEnd != nullptr)
+    {
+        unit.setOscillatorDraws (nullptr);
+        drawsEnd = nullptr;
+    }
+}
+
 void VoiceOscillator::render()
 {
+    if (auto* run = beginRender())
+        OscillatorSection::stepPhases (*run);
+    finishRender();
+}
+
+OscillatorSection::PhaseRun* VoiceOscillator::beginRender() noexcept
+{
+    renderPending = false;
+    runPending = false;
     if (!active)
     {
         if (wasActive)
@@ -474,10 +509,11 @@ void VoiceOscillator::render()
             reset();
             wasActive = false;
         }
-        return;
+        return nullptr;
     }
     if (!began)
-        return;
+        return nullptr;
+    renderPending = true;
 
     triggerSeen = triggerSource != nullptr && triggerSource->data[0] > 0.4f;
     modulation.sum();
@@ -500,6 +536,7 @@ void VoiceOscillator::render()
             if (currentWeights[static_cast<size_t> (s)] != 0.0f || targetWeights[static_cast<size_t> (s)] != 0.0f)
                 waves |= waveBits[s];
     }
+    renderWaves = waves;
 
     const float* syncMarks = syncSource != nullptr && hardSync ? syncSource->data : nullptr;
     const bool publishCycles = cycleStartUsers > 0;
@@ -520,6 +557,9 @@ void VoiceOscillator::render()
         {
             updating = updateParameters (i);
             ++samplesUpdated;
+            // Steady from this sample on: it starts the run.
+            if (!updating && syncMarks == nullptr && !restart)
+                break;
         }
 
         auto& saw = shapes[sawShape][static_cast<size_t> (i)];
@@ -555,29 +595,67 @@ void VoiceOscillator::render()
             restart = false;
         }
     }
-    if (i < chunkSize)
+    steadyFrom = i;
+    if (i >= chunkSize)
+        return nullptr;
+
+    // The weighted waves to the end, and all four on the chunk's last sample,
+    // since a key-sync restart may repeat any of them: as one run whose phases
+    // may step side by side with other units' (finishRender reads the waves),
+    // or else all but the last sample here and that one in finishRender.
+    steadyWrapped.fill (false);
+    const auto f = static_cast<float> (effectiveFrequency);
+    if (auto* run = unit.startOscillatorRun (f, chunkSize - i))
     {
-        // All but the last sample with only the weighted waves; the last one
-        // with all four, since a key-sync restart may repeat any of them.
+        runPending = true;
+        return run;
+    }
+    const int steady = chunkSize - 1 - i;
+    if (steady > 0)
+        unit.processOscillatorChunk (f, waves, steady, shapes[sawShape].data() + i, shapes[triangleShape].data() + i,
+                                     shapes[sineShape].data() + i, shapes[squareShape].data() + i,
+                                     steadyWrapped.data() + i);
+    return nullptr;
+}
+
+void VoiceOscillator::finishRender() noexcept
+{
+    if (!renderPending)
+    {
+        releaseDraws();
+        return;
+    }
+    renderPending = false;
+
+    const int i = steadyFrom;
+    const bool publishCycles = cycleStartUsers > 0;
+    const int last = chunkSize - 1;
+    if (runPending)
+    {
+        runPending = false;
+        const uint64_t wraps = unit.finishOscillatorRun (renderWaves, OscillatorSection::allWaves,
+                                                         shapes[sawShape].data() + i, shapes[triangleShape].data() + i,
+                                                         shapes[sineShape].data() + i, shapes[squareShape].data() + i);
+        if (wraps != 0)
+            for (int k = i; k < chunkSize; ++k)
+                steadyWrapped[static_cast<size_t> (k)] = (wraps >> (k - i) & 1u) != 0;
+    }
+    else if (i < chunkSize)
+    {
         const auto f = static_cast<float> (effectiveFrequency);
-        const int steady = chunkSize - 1 - i;
-        std::array<bool, chunkSize> wrapped{};
-        if (steady > 0)
-        {
-            unit.processOscillatorChunk (f, waves, steady, shapes[sawShape].data() + i,
-                                         shapes[triangleShape].data() + i, shapes[sineShape].data() + i,
-                                         shapes[squareShape].data() + i, wrapped.data() + i);
-        }
-        const int last = chunkSize - 1;
         unit.processOscillator (f, shapes[sawShape][last], shapes[triangleShape][last], shapes[sineShape][last],
                                 shapes[squareShape][last]);
-        wrapped[last] = unit.takeCycleWrapped();
+        steadyWrapped[last] = unit.takeCycleWrapped();
+    }
+    if (i < chunkSize)
+    {
         for (int k = i; k < chunkSize; ++k)
-            cycleFlag = cycleFlag || wrapped[static_cast<size_t> (k)];
+            cycleFlag = cycleFlag || steadyWrapped[static_cast<size_t> (k)];
         if (publishCycles)
             for (int k = i; k < chunkSize; ++k)
-                cycleStarts[static_cast<size_t> (k)] = wrapped[static_cast<size_t> (k)] ? cycleBegan : noCycle;
+                cycleStarts[static_cast<size_t> (k)] = steadyWrapped[static_cast<size_t> (k)] ? cycleBegan : noCycle;
     }
+    releaseDraws();
     for (int s = 0; s < numShapes; ++s)
         heldShapes[static_cast<size_t> (s)] = shapes[static_cast<size_t> (s)][chunkSize - 1];
 
@@ -588,11 +666,11 @@ void VoiceOscillator::render()
         if (!modulation.amplitude.routes.empty())
         {
             if (modulation.amplitude.perSample)
-                for (int i = 0; i < chunkSize; ++i)
-                    audio[static_cast<size_t> (i)] *= modulation.amplitude.buffer[static_cast<size_t> (i)];
+                for (int k = 0; k < chunkSize; ++k)
+                    audio[static_cast<size_t> (k)] *= modulation.amplitude.buffer[static_cast<size_t> (k)];
             else
-                for (int i = 0; i < chunkSize; ++i)
-                    audio[static_cast<size_t> (i)] *= modulation.amplitude.smoothed;
+                for (int k = 0; k < chunkSize; ++k)
+                    audio[static_cast<size_t> (k)] *= modulation.amplitude.smoothed;
         }
     }
 

@@ -66,6 +66,19 @@ public:
     // Called every chunk before render: whether the voice is active.
     void beginChunk (bool active);
     void render();
+    // render in two halves around the steady run's phase recurrence, so that
+    // the runs of several oscillators can be stepped side by side: the run to
+    // step (OscillatorSection::stepPhases, or lanes that do the same) before
+    // finishRender, or null when there is none.
+    OscillatorSection::PhaseRun* beginRender() noexcept;
+    void finishRender() noexcept;
+
+    // How many draws of the shared generator the next render takes, and a
+    // caller's draws for it, drawn beforehand in the order renders would
+    // take them (see OscillatorSection::setDraws). Handed over for one
+    // render only; null: from the generator.
+    int plannedDraws() const noexcept;
+    void setDraws (const int* draws) noexcept;
 
     // Counts a user of that output and of the unit; null for another number.
     const OutputPort* getOutput (int output);
@@ -126,6 +139,7 @@ private:
     void clearAudio() noexcept;
     void clearCycleStarts() noexcept;
     void applyBandLimit() noexcept;
+    void releaseDraws() noexcept;
 
     bool enabled = true;
     DSPUnit unit{DSPUnit::oscillatorMode};
@@ -189,4 +203,12 @@ private:
     int32_t totalUsers = 0;
     bool active = false;
     bool wasActive = false;
+
+    // Between beginRender and finishRender.
+    bool renderPending = false;
+    bool runPending = false;
+    uint32_t renderWaves = 0;
+    int steadyFrom = chunkSize;
+    std::array<bool, chunkSize> steadyWrapped{};
+    const int* drawsEnd = nullptr;
 };
