@@ -46,10 +46,15 @@ OscillatorSection::PhaseRun* DSPUnit::startOscillatorRun (float frequency, int n
     return oscillator != nullptr ? oscillator->startRun (frequency, n) : nullptr;
 }
 
-uint64_t DSPUnit::finishOscillatorRun (uint32_t waves, uint32_t lastWaves, double* sawtooth, double* triangle,
-                                       double* sine, double* square) noexcept
+uint64_t DSPUnit::finishOscillatorRun (uint32_t waves, double* sawtooth, double* triangle, double* sine,
+                                       double* square) noexcept
 {
-    return oscillator != nullptr ? oscillator->finishRun (waves, lastWaves, sawtooth, triangle, sine, square) : 0;
+    return oscillator != nullptr ? oscillator->finishRun (waves, sawtooth, triangle, sine, square) : 0;
+}
+
+OscillatorSection::HeldSample DSPUnit::holdOscillatorRunEnd() const noexcept
+{
+    return oscillator != nullptr ? oscillator->holdRunEnd() : OscillatorSection::HeldSample{};
 }
 
 void DSPUnit::setOscillatorDraws (const int* draws) noexcept

@@ -50,8 +50,9 @@ public:
     // run cannot be split; then nothing was done.
     OscillatorSection::PhaseRun* startOscillatorRun (float frequency, int n) noexcept;
     // The run's wrap bits (OscillatorSection::PhaseRun::wraps).
-    uint64_t finishOscillatorRun (uint32_t waves, uint32_t lastWaves, double* sawtooth, double* triangle, double* sine,
+    uint64_t finishOscillatorRun (uint32_t waves, double* sawtooth, double* triangle, double* sine,
                                   double* square) noexcept;
+    OscillatorSection::HeldSample holdOscillatorRunEnd() const noexcept;
     // See OscillatorSection::setDraws.
     void setOscillatorDraws (const int* draws) noexcept;
     const int* getOscillatorDrawCursor() const noexcept;

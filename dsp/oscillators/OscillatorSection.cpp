@@ -168,45 +168,43 @@ OscillatorSection::PhaseRun* OscillatorSection::startRun (float frequency, int n
     return &beginPiece (n);
 }
 
-uint64_t OscillatorSection::finishRun (uint32_t waves, uint32_t lastWaves, double* sawtooth, double* triangle,
-                                       double* sine, double* square) noexcept
+uint64_t OscillatorSection::finishRun (uint32_t waves, double* sawtooth, double* triangle, double* sine,
+                                       double* square) noexcept
 {
     finishPiece (waves, 0, sawtooth, triangle, sine, square, nullptr);
-    const uint32_t extra = lastWaves & ~waves;
-    if (extra == 0)
-        return run.wraps;
-
-    // The followers stand at the last phase read; the master has moved on.
-    const int last = run.n - 1;
-    const double at = phases[static_cast<size_t> (last)];
-    const WTableOsc& sawOscillator = oscillators[sawtoothOsc];
-    const WTableOsc& squareOscillator = oscillators[squareOsc];
-    const bool sawRead = (waves & (sawtoothWave | squareWave)) != 0;
-    const float sawOut = sawRead ? sawValues[static_cast<size_t> (last)] : sawOscillator.tick();
-    if ((extra & sawtoothWave) != 0)
-    {
-        sawtooth[last] = sawOut;
-        lastSawtooth = sawOut;
-    }
-    if ((extra & triangleWave) != 0)
-    {
-        const float triangleOut = oscillators[triangleOsc].tick();
-        triangle[last] = triangleOut;
-        lastTriangle = triangleOut;
-    }
-    if ((extra & sineWave) != 0)
-    {
-        const float sineOut = -FastTanh::tanh (1.2f * oscillators[sineOsc].tickAt (at)) * sineGain;
-        sine[last] = sineOut;
-        lastSine = sineOut;
-    }
-    if ((extra & squareWave) != 0)
-    {
-        const float squareOut = squareFromSaw ? squareOscillator.tickSquare (sawOut) : squareOscillator.tickSquare();
-        square[last] = squareOut;
-        lastSquare = squareOut;
-    }
     return run.wraps;
+}
+
+OscillatorSection::HeldSample OscillatorSection::holdRunEnd() const noexcept
+{
+    const WTableOsc& squareOscillator = oscillators[squareOsc];
+    HeldSample held;
+    held.sawtooth = oscillators[sawtoothOsc].getSelected();
+    held.triangle = oscillators[triangleOsc].getSelected();
+    held.sine = oscillators[sineOsc].getSelected();
+    held.square = squareOscillator.getSelected();
+    held.squareTable = squareOscillator.getWavetable() != nullptr;
+    held.squareFromSaw = squareFromSaw;
+    held.phase = run.n > 0 ? phases[static_cast<size_t> (run.n - 1)] : 0.0;
+    held.squareOffset = squareOscillator.getSquareOffset();
+    held.sineGain = sineGain;
+    return held;
+}
+
+void OscillatorSection::readHeld (const HeldSample& held, double& sawtooth, double& triangle, double& sine,
+                                  double& square) noexcept
+{
+    // processSample's reads, in its precision.
+    const float sawOut = WTableOsc::readAt (held.sawtooth, held.phase);
+    const float triangleOut = WTableOsc::readAt (held.triangle, held.phase);
+    const float sineOut = -FastTanh::tanh (1.2f * WTableOsc::readAt (held.sine, held.phase)) * held.sineGain;
+    const float squareOut =
+        WTableOsc::squareAt (held.squareTable, held.square, held.squareOffset, held.phase,
+                             held.squareFromSaw ? sawOut : WTableOsc::readAt (held.square, held.phase));
+    sawtooth = sawOut;
+    triangle = triangleOut;
+    sine = sineOut;
+    square = squareOut;
 }
 
 void OscillatorSection::prepareRun (float frequency, int n) noexcept

@@ -86,12 +86,28 @@ public:
     // recurrence (null when the run cannot be split: an unprepared section,
     // drift on, or n outside 1..maxRun, and then nothing was done), the caller
     // steps the run, and finishRun reads the waves at its phases.
-    // finishRun writes `waves` at every sample and the further waves of
-    // `lastWaves` at the run's last one (as a processSample there would), and
-    // returns the run's wrap bits.
+    // finishRun returns the run's wrap bits.
     PhaseRun* startRun (float frequency, int n) noexcept;
-    uint64_t finishRun (uint32_t waves, uint32_t lastWaves, double* sawtooth, double* triangle, double* sine,
-                        double* square) noexcept;
+    uint64_t finishRun (uint32_t waves, double* sawtooth, double* triangle, double* sine, double* square) noexcept;
+
+    // All four waves at the last sample of the run just finished, as a
+    // processSample there would have made them, kept as what they are read
+    // from and read only when wanted (rarely: a key-sync restart repeats them).
+    struct HeldSample
+    {
+        const SubTable* sawtooth = nullptr;
+        const SubTable* triangle = nullptr;
+        const SubTable* sine = nullptr;
+        const SubTable* square = nullptr;
+        bool squareTable = false;
+        bool squareFromSaw = false;
+        double phase = 0.0;
+        double squareOffset = 0.0;
+        float sineGain = 1.0f;
+    };
+    HeldSample holdRunEnd() const noexcept;
+    static void readHeld (const HeldSample& held, double& sawtooth, double& triangle, double& sine,
+                          double& square) noexcept;
 
     // Draws taken in order from `draws` instead of the shared generator, for
     // a caller that drew them beforehand so that sections can be run out of

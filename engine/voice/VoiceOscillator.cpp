@@ -586,10 +586,15 @@ OscillatorSection::PhaseRun* VoiceOscillator::beginRender() noexcept
         else
         {
             // The skipped sample repeats the last shape values.
-            saw = heldShapes[sawShape];
-            tri = heldShapes[triangleShape];
-            sine = heldShapes[sineShape];
-            square = heldShapes[squareShape];
+            if (heldFromRun)
+                OscillatorSection::readHeld (held, saw, tri, sine, square);
+            else
+            {
+                saw = heldShapes[sawShape];
+                tri = heldShapes[triangleShape];
+                sine = heldShapes[sineShape];
+                square = heldShapes[squareShape];
+            }
             if (publishCycles)
                 cycleStarts[static_cast<size_t> (i)] = noCycle;
             restart = false;
@@ -599,10 +604,10 @@ OscillatorSection::PhaseRun* VoiceOscillator::beginRender() noexcept
     if (i >= chunkSize)
         return nullptr;
 
-    // The weighted waves to the end, and all four on the chunk's last sample,
-    // since a key-sync restart may repeat any of them: as one run whose phases
-    // may step side by side with other units' (finishRender reads the waves),
-    // or else all but the last sample here and that one in finishRender.
+    // The weighted waves to the end as one run whose phases may step side by
+    // side with other units' (finishRender reads the waves); or else all but
+    // the last sample here and that one, with all four waves since a key-sync
+    // restart may repeat any of them, in finishRender.
     steadyWrapped.fill (false);
     const auto f = static_cast<float> (effectiveFrequency);
     if (auto* run = unit.startOscillatorRun (f, chunkSize - i))
@@ -633,15 +638,20 @@ void VoiceOscillator::finishRender() noexcept
     if (runPending)
     {
         runPending = false;
-        const uint64_t wraps = unit.finishOscillatorRun (renderWaves, OscillatorSection::allWaves,
-                                                         shapes[sawShape].data() + i, shapes[triangleShape].data() + i,
-                                                         shapes[sineShape].data() + i, shapes[squareShape].data() + i);
+        const uint64_t wraps =
+            unit.finishOscillatorRun (renderWaves, shapes[sawShape].data() + i, shapes[triangleShape].data() + i,
+                                      shapes[sineShape].data() + i, shapes[squareShape].data() + i);
+        // The waves without weight were not made on the last sample; a
+        // restart reads them from the unit's tables only if it comes.
+        held = unit.holdOscillatorRunEnd();
+        heldFromRun = true;
         if (wraps != 0)
             for (int k = i; k < chunkSize; ++k)
                 steadyWrapped[static_cast<size_t> (k)] = (wraps >> (k - i) & 1u) != 0;
     }
     else if (i < chunkSize)
     {
+        heldFromRun = false;
         const auto f = static_cast<float> (effectiveFrequency);
         unit.processOscillator (f, shapes[sawShape][last], shapes[triangleShape][last], shapes[sineShape][last],
                                 shapes[squareShape][last]);
@@ -656,8 +666,9 @@ void VoiceOscillator::finishRender() noexcept
                 cycleStarts[static_cast<size_t> (k)] = steadyWrapped[static_cast<size_t> (k)] ? cycleBegan : noCycle;
     }
     releaseDraws();
-    for (int s = 0; s < numShapes; ++s)
-        heldShapes[static_cast<size_t> (s)] = shapes[static_cast<size_t> (s)][chunkSize - 1];
+    if (!heldFromRun)
+        for (int s = 0; s < numShapes; ++s)
+            heldShapes[static_cast<size_t> (s)] = shapes[static_cast<size_t> (s)][chunkSize - 1];
 
     if (audioUsers > 0 && enabled)
     {

@@ -193,6 +193,8 @@ private:
 
     std::array<std::array<double, chunkSize>, numShapes> shapes{};
     std::array<double, numShapes> heldShapes{}; // played again on the sample a key-sync restart skips
+    OscillatorSection::HeldSample held;         // instead, when the last chunk ended in a run
+    bool heldFromRun = false;
 
     std::array<float, ModulationInput::bufferSize> audio{};
     std::array<float, ModulationInput::bufferSize> cycleStarts{};
