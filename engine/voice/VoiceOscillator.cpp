@@ -635,6 +635,7 @@ void VoiceOscillator::finishRender() noexcept
     const int i = steadyFrom;
     const bool publishCycles = cycleStartUsers > 0;
     const int last = chunkSize - 1;
+    heldFromRun = false;
     if (runPending)
     {
         runPending = false;
@@ -651,7 +652,6 @@ void VoiceOscillator::finishRender() noexcept
     }
     else if (i < chunkSize)
     {
-        heldFromRun = false;
         const auto f = static_cast<float> (effectiveFrequency);
         unit.processOscillator (f, shapes[sawShape][last], shapes[triangleShape][last], shapes[sineShape][last],
                                 shapes[squareShape][last]);
