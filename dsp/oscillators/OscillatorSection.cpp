@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+void stepRun (OscillatorSection::PhaseRun& r) noexcept;
+} // namespace
+
 OscillatorSection::OscillatorSection()
     : oscillators{WTableOsc (&host), WTableOsc (&host), WTableOsc (&host), WTableOsc (&host)}
 {
@@ -155,7 +160,7 @@ void OscillatorSection::processChunk (float frequency, uint32_t waves, int n, do
     for (int start = 0; start < n; start += piece)
     {
         const int m = std::min (piece, n - start);
-        stepPhases (beginPiece (m));
+        stepRun (beginPiece (m));
         finishPiece (waves, start, sawtooth, triangle, sine, square, wrapped != nullptr ? wrapped + start : nullptr);
     }
 }
@@ -207,7 +212,11 @@ void OscillatorSection::readHeld (const HeldSample& held, double& sawtooth, doub
     square = squareOut;
 }
 
-void OscillatorSection::prepareRun (float frequency, int n) noexcept
+// Inlined into the chunk call, which the per-sample path makes one sample
+// at a time.
+// Inlined into the chunk call, which the per-sample path makes one sample at
+// a time; likewise the two below and stepRun.
+[[gnu::always_inline]] inline void OscillatorSection::prepareRun (float frequency, int n) noexcept
 {
     const float f = frequency >= minFrequency ? std::min (frequency, maxFrequency) : minFrequency;
     runIncrement = std::clamp (inverseRate * f, 0.0f, 1.0f);
@@ -222,7 +231,7 @@ void OscillatorSection::prepareRun (float frequency, int n) noexcept
     skipDrift (n);
 }
 
-OscillatorSection::PhaseRun& OscillatorSection::beginPiece (int m) noexcept
+[[gnu::always_inline]] inline OscillatorSection::PhaseRun& OscillatorSection::beginPiece (int m) noexcept
 {
     // The jitter runs in the per-sample order, since it shares its generator
     // with other sections: nothing else draws from it until the run is stepped.
@@ -248,7 +257,9 @@ OscillatorSection::PhaseRun& OscillatorSection::beginPiece (int m) noexcept
     return run;
 }
 
-void OscillatorSection::stepPhases (PhaseRun& r) noexcept
+namespace
+{
+[[gnu::always_inline]] inline void stepRun (OscillatorSection::PhaseRun& r) noexcept
 {
     double p = r.phase;
     const float increment = r.increment;
@@ -278,9 +289,16 @@ void OscillatorSection::stepPhases (PhaseRun& r) noexcept
     r.wrapPending = wrapPending;
     r.wraps = wraps;
 }
+} // namespace
 
-void OscillatorSection::finishPiece (uint32_t waves, int start, double* sawtooth, double* triangle, double* sine,
-                                     double* square, bool* wrapped) noexcept
+void OscillatorSection::stepPhases (PhaseRun& r) noexcept
+{
+    stepRun (r);
+}
+
+[[gnu::always_inline]] inline void OscillatorSection::finishPiece (uint32_t waves, int start, double* sawtooth,
+                                                                   double* triangle, double* sine, double* square,
+                                                                   bool* wrapped) noexcept
 {
     WTableOsc& master = oscillators[sineOsc];
     WTableOsc& sawOscillator = oscillators[sawtoothOsc];
