@@ -41,6 +41,38 @@ void DSPUnit::processOscillatorChunk (float frequency, uint32_t waves, int n, do
         oscillator->processChunk (frequency, waves, n, sawtooth, triangle, sine, square, wrapped);
 }
 
+OscillatorSection::PhaseRun* DSPUnit::startOscillatorRun (float frequency, int n) noexcept
+{
+    return oscillator != nullptr ? oscillator->startRun (frequency, n) : nullptr;
+}
+
+uint64_t DSPUnit::finishOscillatorRun (uint32_t waves, double* sawtooth, double* triangle, double* sine,
+                                       double* square) noexcept
+{
+    return oscillator != nullptr ? oscillator->finishRun (waves, sawtooth, triangle, sine, square) : 0;
+}
+
+OscillatorSection::HeldSample DSPUnit::holdOscillatorRunEnd() const noexcept
+{
+    return oscillator != nullptr ? oscillator->holdRunEnd() : OscillatorSection::HeldSample{};
+}
+
+void DSPUnit::setOscillatorDraws (const int* draws) noexcept
+{
+    if (oscillator != nullptr)
+        oscillator->setDraws (draws);
+}
+
+const int* DSPUnit::getOscillatorDrawCursor() const noexcept
+{
+    return oscillator != nullptr ? oscillator->getDrawCursor() : nullptr;
+}
+
+bool DSPUnit::isOscillatorReady() const noexcept
+{
+    return oscillator != nullptr && oscillator->isReady();
+}
+
 bool DSPUnit::takeCycleWrapped() noexcept
 {
     return oscillator != nullptr && oscillator->takeCycleWrapped();

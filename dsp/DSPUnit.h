@@ -45,6 +45,18 @@ public:
     // wave bits); see OscillatorSection::processChunk.
     void processOscillatorChunk (float frequency, uint32_t waves, int n, double* sawtooth, double* triangle,
                                  double* sine, double* square, bool* wrapped) noexcept;
+    // The same chunk in three parts, so that the phases of several units can
+    // be stepped side by side: see OscillatorSection::startRun. Null when the
+    // run cannot be split; then nothing was done.
+    OscillatorSection::PhaseRun* startOscillatorRun (float frequency, int n) noexcept;
+    // The run's wrap bits (OscillatorSection::PhaseRun::wraps).
+    uint64_t finishOscillatorRun (uint32_t waves, double* sawtooth, double* triangle, double* sine,
+                                  double* square) noexcept;
+    OscillatorSection::HeldSample holdOscillatorRunEnd() const noexcept;
+    // See OscillatorSection::setDraws.
+    void setOscillatorDraws (const int* draws) noexcept;
+    const int* getOscillatorDrawCursor() const noexcept;
+    bool isOscillatorReady() const noexcept;
     float getSquareWidth() const noexcept;
     void setSquareWidth (float w) noexcept;
     void newNoteOffset() noexcept;

@@ -31,7 +31,10 @@ Synth::Synth() : engine (std::make_unique<SynthEngine>()), routing (*engine, osc
     voiceDetune.fill (1.0);
     for (int v = 0; v < numVoices; ++v)
         for (int o = 0; o < numOscillators; ++o)
+        {
             oscillators[(size_t)o][(size_t)v] = std::make_unique<VoiceOscillator>();
+            oscillatorUnits[(size_t)(o * numVoices + v)] = oscillators[(size_t)o][(size_t)v].get();
+        }
     for (int v = 0; v < numVoices; ++v)
         for (int f = 0; f < numFilters; ++f)
             filters[(size_t)f][(size_t)v] = std::make_unique<VoiceFilter>();
@@ -296,11 +299,9 @@ void Synth::processNoteRing (double* left, double* right)
     engine->processNoise();
 
     // Each voice's chain runs in its own order (oscillators, filters, output);
-    // no voice reads another's, so the filters of all voices can step side by
-    // side between the two halves.
-    for (int v = 0; v < numVoices; ++v)
-        for (auto& row : oscillators)
-            row[(size_t)v]->render();
+    // no voice reads another's, so one oscillator of every voice can render at
+    // a time, their phases stepped side by side, and likewise the filters.
+    oscillatorLanes->render (oscillatorUnits.data(), numOscillators, numVoices);
     filterLanes->clear();
     for (int v = 0; v < numVoices; ++v)
     {

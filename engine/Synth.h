@@ -8,6 +8,7 @@
 #include "engine/midi/PendingEventList.h"
 #include "engine/voice/VoiceFilter.h"
 #include "engine/voice/VoiceOscillator.h"
+#include "engine/voice/VoiceOscillatorLanes.h"
 
 #include <array>
 #include <atomic>
@@ -145,6 +146,10 @@ private:
     // Every voice filter's step of a chunk, side by side. On the heap: 56 kB
     // that processors held on the stack (tests do) should not carry.
     std::unique_ptr<SVFilterLanes> filterLanes = std::make_unique<SVFilterLanes>();
+    // Every oscillator of a chunk, a row per oscillator number; on the heap
+    // for the same reason.
+    std::unique_ptr<VoiceOscillatorLanes> oscillatorLanes = std::make_unique<VoiceOscillatorLanes>();
+    std::array<VoiceOscillator*, numOscillators * numVoices> oscillatorUnits{};
     std::array<const OutputPort*, numVoices> voiceLeft{}, voiceRight{};
     std::array<std::array<std::array<float, 4>, 3>, numVoices> envelopeSettings{};
 

@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+void stepRun (OscillatorSection::PhaseRun& r) noexcept;
+} // namespace
+
 OscillatorSection::OscillatorSection()
     : oscillators{WTableOsc (&host), WTableOsc (&host), WTableOsc (&host), WTableOsc (&host)}
 {
@@ -107,8 +112,8 @@ void OscillatorSection::processSample (float frequency, double& sawtooth, double
     // Advance with a jitter of up to a quarter increment either way, smoothed
     // at 0.1 Hz so that it is a slow pitch wander rather than noise.
     double next = p + increment;
-    const float jitter =
-        static_cast<float> ((platform::rand() / static_cast<double> (platform::randMax) * 0.5 - 0.25) * increment);
+    const int draw = drawCursor != nullptr ? *drawCursor++ : platform::rand();
+    const float jitter = static_cast<float> ((draw / static_cast<double> (platform::randMax) * 0.5 - 0.25) * increment);
     const float smoothedJitter = master.getJitterSmoother().process (jitter);
     next += smoothedJitter;
     // next - floor(next); the phase stays below 2, so floor is rarely needed.
@@ -151,127 +156,224 @@ void OscillatorSection::processChunk (float frequency, uint32_t waves, int n, do
         return;
     }
 
+    prepareRun (frequency, n);
+    for (int start = 0; start < n; start += piece)
+    {
+        const int m = std::min (piece, n - start);
+        stepRun (beginPiece (m));
+        finishPiece (waves, start, sawtooth, triangle, sine, square, wrapped != nullptr ? wrapped + start : nullptr);
+    }
+}
+
+OscillatorSection::PhaseRun* OscillatorSection::startRun (float frequency, int n) noexcept
+{
+    if (!oscillatorsReady || driftOn || n < 1 || n > piece)
+        return nullptr;
+    prepareRun (frequency, n);
+    return &beginPiece (n);
+}
+
+uint64_t OscillatorSection::finishRun (uint32_t waves, double* sawtooth, double* triangle, double* sine,
+                                       double* square) noexcept
+{
+    finishPiece (waves, 0, sawtooth, triangle, sine, square, nullptr);
+    return run.wraps;
+}
+
+OscillatorSection::HeldSample OscillatorSection::holdRunEnd() const noexcept
+{
+    const WTableOsc& squareOscillator = oscillators[squareOsc];
+    HeldSample held;
+    held.sawtooth = oscillators[sawtoothOsc].getSelected();
+    held.triangle = oscillators[triangleOsc].getSelected();
+    held.sine = oscillators[sineOsc].getSelected();
+    held.square = squareOscillator.getSelected();
+    held.squareTable = squareOscillator.getWavetable() != nullptr;
+    held.squareFromSaw = squareFromSaw;
+    held.phase = run.n > 0 ? phases[static_cast<size_t> (run.n - 1)] : 0.0;
+    held.squareOffset = squareOscillator.getSquareOffset();
+    held.sineGain = sineGain;
+    return held;
+}
+
+void OscillatorSection::readHeld (const HeldSample& held, double& sawtooth, double& triangle, double& sine,
+                                  double& square) noexcept
+{
+    // processSample's reads, in its precision.
+    const float sawOut = WTableOsc::readAt (held.sawtooth, held.phase);
+    const float triangleOut = WTableOsc::readAt (held.triangle, held.phase);
+    const float sineOut = -FastTanh::tanh (1.2f * WTableOsc::readAt (held.sine, held.phase)) * held.sineGain;
+    const float squareOut =
+        WTableOsc::squareAt (held.squareTable, held.square, held.squareOffset, held.phase,
+                             held.squareFromSaw ? sawOut : WTableOsc::readAt (held.square, held.phase));
+    sawtooth = sawOut;
+    triangle = triangleOut;
+    sine = sineOut;
+    square = squareOut;
+}
+
+// Inlined into the chunk call, which the per-sample path makes one sample
+// at a time.
+// Inlined into the chunk call, which the per-sample path makes one sample at
+// a time; likewise the two below and stepRun.
+[[gnu::always_inline]] inline void OscillatorSection::prepareRun (float frequency, int n) noexcept
+{
     const float f = frequency >= minFrequency ? std::min (frequency, maxFrequency) : minFrequency;
-    const float increment = std::clamp (inverseRate * f, 0.0f, 1.0f);
+    runIncrement = std::clamp (inverseRate * f, 0.0f, 1.0f);
     // The same increment every sample: setting it once selects what n sets would.
     for (auto& osc : oscillators)
-        osc.setIncrement (increment);
+        osc.setIncrement (runIncrement);
+    WTableOsc& sawOscillator = oscillators[sawtoothOsc];
+    WTableOsc& squareOscillator = oscillators[squareOsc];
+    squareOscillator.setSquareOffset (std::clamp (squareWidth, -1.0f, 1.0f));
+    squareFromSaw = squareOscillator.getWavetable() == sawOscillator.getWavetable() &&
+                    squareOscillator.selectSubTable() == sawOscillator.selectSubTable();
+    skipDrift (n);
+}
+
+[[gnu::always_inline]] inline OscillatorSection::PhaseRun& OscillatorSection::beginPiece (int m) noexcept
+{
+    // The jitter runs in the per-sample order, since it shares its generator
+    // with other sections: nothing else draws from it until the run is stepped.
+    const int* draws = runDraws;
+    if (drawCursor != nullptr)
+    {
+        draws = drawCursor;
+        drawCursor += m;
+    }
+    else
+        platform::randFill (runDraws, m);
+
+    const OnePoleLP& jitterSmoother = oscillators[sineOsc].getJitterSmoother();
+    run.phase = oscillators[sineOsc].getPhase();
+    run.increment = runIncrement;
+    run.coefficient = jitterSmoother.getCoefficient();
+    run.state = jitterSmoother.getState();
+    run.wrapPending = cycleWrapped;
+    run.draws = draws;
+    run.n = m;
+    run.phases = phases.data();
+    run.wraps = 0;
+    return run;
+}
+
+namespace
+{
+[[gnu::always_inline]] inline void stepRun (OscillatorSection::PhaseRun& r) noexcept
+{
+    double p = r.phase;
+    const float increment = r.increment;
+    const float jitterCoefficient = r.coefficient;
+    float jitterState = r.state;
+    bool wrapPending = r.wrapPending;
+    uint64_t wraps = 0;
+    for (int i = 0; i < r.n; ++i)
+    {
+        r.phases[i] = p;
+        double next = p + increment;
+        const float jitter =
+            static_cast<float> ((r.draws[i] / static_cast<double> (platform::randMax) * 0.5 - 0.25) * increment);
+        jitterState = OnePoleLP::step (jitterCoefficient, jitterState, jitter);
+        next += jitterState;
+        if (next >= 1.0 && next < 2.0)
+            next -= 1.0;
+        else if (!(next > 0.0 && next < 1.0))
+            next -= std::floor (next);
+        const bool w = wrapPending || p > next;
+        wrapPending = false;
+        wraps |= static_cast<uint64_t> (w) << i;
+        p = next;
+    }
+    r.phase = p;
+    r.state = jitterState;
+    r.wrapPending = wrapPending;
+    r.wraps = wraps;
+}
+} // namespace
+
+void OscillatorSection::stepPhases (PhaseRun& r) noexcept
+{
+    stepRun (r);
+}
+
+[[gnu::always_inline]] inline void OscillatorSection::finishPiece (uint32_t waves, int start, double* sawtooth,
+                                                                   double* triangle, double* sine, double* square,
+                                                                   bool* wrapped) noexcept
+{
     WTableOsc& master = oscillators[sineOsc];
     WTableOsc& sawOscillator = oscillators[sawtoothOsc];
     WTableOsc& triangleOscillator = oscillators[triangleOsc];
     WTableOsc& squareOscillator = oscillators[squareOsc];
-    squareOscillator.setSquareOffset (std::clamp (squareWidth, -1.0f, 1.0f));
-    const bool squareFromSaw = squareOscillator.getWavetable() == sawOscillator.getWavetable() &&
-                               squareOscillator.selectSubTable() == sawOscillator.selectSubTable();
-    const bool needSaw = (waves & (sawtoothWave | squareWave)) != 0;
-    OnePoleLP& jitterSmoother = master.getJitterSmoother();
-    skipDrift (n);
-
-    // Phases first (the jitter runs in the per-sample order, since it shares
-    // its generator with other sections), then each wanted wave.
-    constexpr int piece = 64;
-    double phases[piece];
-    float sawValues[piece];
-    for (int start = 0; start < n; start += piece)
-    {
-        const int m = std::min (piece, n - start);
-        int draws[piece];
-        platform::randFill (draws, m); // nothing else draws from it inside the loop
-        double p = master.getPhase();
-        // The smoother's state and the wrap mark live in locals through the
-        // loop: the stores to `wrapped` (bools, which may alias anything)
-        // would otherwise send them through memory every sample.
-        const float jitterCoefficient = jitterSmoother.getCoefficient();
-        float jitterState = jitterSmoother.getState();
-        bool wrapPending = cycleWrapped;
+    master.getJitterSmoother().setState (run.state);
+    cycleWrapped = run.wrapPending;
+    const int m = run.n;
+    if (wrapped != nullptr)
         for (int i = 0; i < m; ++i)
-        {
-            phases[i] = p;
-            double next = p + increment;
-            const float jitter =
-                static_cast<float> ((draws[i] / static_cast<double> (platform::randMax) * 0.5 - 0.25) * increment);
-            jitterState = OnePoleLP::step (jitterCoefficient, jitterState, jitter);
-            next += jitterState;
-            if (next >= 1.0 && next < 2.0)
-                next -= 1.0;
-            else if (!(next > 0.0 && next < 1.0))
-                next -= std::floor (next);
-            const bool w = wrapPending || p > next;
-            wrapPending = false;
-            if (wrapped != nullptr)
-                wrapped[start + i] = w;
-            p = next;
-        }
-        jitterSmoother.setState (jitterState);
-        cycleWrapped = wrapPending;
-        const double finalPhase = p;
+            wrapped[i] = (run.wraps >> i & 1u) != 0;
+    const bool needSaw = (waves & (sawtoothWave | squareWave)) != 0;
 
-        // Four samples side by side where the phases allow (see
-        // OscillatorChunkReads); the rest, and every read without a filled
-        // sub-table (none before the section is prepared), the scalar way.
-        // A call for a single sample (the per-sample modulation's) has none.
-        const bool groups = m >= OscillatorChunkReads::width;
-        const SubTable* sawTable = groups ? sawOscillator.getSelected() : nullptr;
-        const SubTable* triangleTable = groups ? triangleOscillator.getSelected() : nullptr;
-        const SubTable* sineTable = groups ? master.getSelected() : nullptr;
-        const SubTable* squareTable = groups ? squareOscillator.getSelected() : nullptr;
-        const auto scalar = [] (uint32_t done, int i)
-        { return ((done >> (i / OscillatorChunkReads::width)) & 1u) == 0; };
-        if (needSaw)
-        {
-            const uint32_t done =
-                sawTable != nullptr ? OscillatorChunkReads::wave (*sawTable, phases, m, sawValues) : 0;
+    // Four samples side by side where the phases allow (see
+    // OscillatorChunkReads); the rest, and every read without a filled
+    // sub-table (none before the section is prepared), the scalar way.
+    // A call for a single sample (the per-sample modulation's) has none.
+    const bool groups = m >= OscillatorChunkReads::width;
+    const SubTable* sawTable = groups ? sawOscillator.getSelected() : nullptr;
+    const SubTable* triangleTable = groups ? triangleOscillator.getSelected() : nullptr;
+    const SubTable* sineTable = groups ? master.getSelected() : nullptr;
+    const SubTable* squareTable = groups ? squareOscillator.getSelected() : nullptr;
+    const auto scalar = [] (uint32_t done, int i) { return ((done >> (i / OscillatorChunkReads::width)) & 1u) == 0; };
+    const double* at = phases.data();
+    if (needSaw)
+    {
+        const uint32_t done = sawTable != nullptr ? OscillatorChunkReads::wave (*sawTable, at, m, sawValues.data()) : 0;
+        for (int i = 0; i < m; ++i)
+            if (scalar (done, i))
+                sawValues[static_cast<size_t> (i)] = sawOscillator.tickAt (at[i]);
+        lastSawtooth = sawValues[static_cast<size_t> (m - 1)];
+        if ((waves & sawtoothWave) != 0)
             for (int i = 0; i < m; ++i)
-                if (scalar (done, i))
-                    sawValues[i] = sawOscillator.tickAt (phases[i]);
-            lastSawtooth = sawValues[m - 1];
-            if ((waves & sawtoothWave) != 0)
-                for (int i = 0; i < m; ++i)
-                    sawtooth[start + i] = sawValues[i];
-        }
-        if ((waves & triangleWave) != 0)
-        {
-            double* out = triangle + start;
-            const uint32_t done =
-                triangleTable != nullptr ? OscillatorChunkReads::wideWave (*triangleTable, phases, m, out) : 0;
-            for (int i = 0; i < m; ++i)
-                if (scalar (done, i))
-                    out[i] = triangleOscillator.tickAt (phases[i]);
-            lastTriangle = static_cast<float> (out[m - 1]);
-        }
-        if ((waves & sineWave) != 0)
-        {
-            double* out = sine + start;
-            const uint32_t done =
-                sineTable != nullptr ? OscillatorChunkReads::sine (*sineTable, phases, m, sineGain, out) : 0;
-            for (int i = 0; i < m; ++i)
-                if (scalar (done, i))
-                    out[i] = -FastTanh::tanh (1.2f * master.tickAt (phases[i])) * sineGain;
-            lastSine = static_cast<float> (out[m - 1]);
-        }
-        if ((waves & squareWave) != 0)
-        {
-            double* out = square + start;
-            // From the sawtooth's reads when both read one sub-table.
-            const uint32_t done = squareFromSaw && squareTable != nullptr
-                                      ? OscillatorChunkReads::square (*squareTable, squareOscillator.getSquareOffset(),
-                                                                      phases, sawValues, m, out)
-                                      : 0;
-            for (int i = 0; i < m; ++i)
-                if (scalar (done, i))
-                    out[i] = squareFromSaw
-                                 ? squareOscillator.tickSquareAt (phases[i], sawValues[i])
-                                 : squareOscillator.tickSquareAt (phases[i], squareOscillator.tickAt (phases[i]));
-            lastSquare = static_cast<float> (out[m - 1]);
-        }
-
-        // Where n per-sample calls leave them: the followers at the last read
-        // phase, the master one step on. (The reads above left them alone.)
-        sawOscillator.setPhase (phases[m - 1]);
-        triangleOscillator.setPhase (phases[m - 1]);
-        squareOscillator.setPhase (phases[m - 1]);
-        master.setPhase (finalPhase);
+                sawtooth[start + i] = sawValues[static_cast<size_t> (i)];
     }
+    if ((waves & triangleWave) != 0)
+    {
+        double* out = triangle + start;
+        const uint32_t done =
+            triangleTable != nullptr ? OscillatorChunkReads::wideWave (*triangleTable, at, m, out) : 0;
+        for (int i = 0; i < m; ++i)
+            if (scalar (done, i))
+                out[i] = triangleOscillator.tickAt (at[i]);
+        lastTriangle = static_cast<float> (out[m - 1]);
+    }
+    if ((waves & sineWave) != 0)
+    {
+        double* out = sine + start;
+        const uint32_t done = sineTable != nullptr ? OscillatorChunkReads::sine (*sineTable, at, m, sineGain, out) : 0;
+        for (int i = 0; i < m; ++i)
+            if (scalar (done, i))
+                out[i] = -FastTanh::tanh (1.2f * master.tickAt (at[i])) * sineGain;
+        lastSine = static_cast<float> (out[m - 1]);
+    }
+    if ((waves & squareWave) != 0)
+    {
+        double* out = square + start;
+        // From the sawtooth's reads when both read one sub-table.
+        const uint32_t done = squareFromSaw && squareTable != nullptr
+                                  ? OscillatorChunkReads::square (*squareTable, squareOscillator.getSquareOffset(), at,
+                                                                  sawValues.data(), m, out)
+                                  : 0;
+        for (int i = 0; i < m; ++i)
+            if (scalar (done, i))
+                out[i] = squareFromSaw ? squareOscillator.tickSquareAt (at[i], sawValues[static_cast<size_t> (i)])
+                                       : squareOscillator.tickSquareAt (at[i], squareOscillator.tickAt (at[i]));
+        lastSquare = static_cast<float> (out[m - 1]);
+    }
+
+    // Where n per-sample calls leave them: the followers at the last read
+    // phase, the master one step on. (The reads above left them alone.)
+    sawOscillator.setPhase (at[m - 1]);
+    triangleOscillator.setPhase (at[m - 1]);
+    squareOscillator.setPhase (at[m - 1]);
+    master.setPhase (run.phase);
 }
 
 void OscillatorSection::skipDrift (int n) noexcept

@@ -63,6 +63,59 @@ public:
     void processChunk (float frequency, uint32_t waves, int n, double* sawtooth, double* triangle, double* sine,
                        double* square, bool* wrapped) noexcept;
 
+    // The phase and jitter recurrence of a steady run, the part of
+    // processChunk that is one serial chain per section: runs of several
+    // sections can be stepped side by side (OscillatorPhaseLanes), each
+    // exactly as stepPhases steps it.
+    struct PhaseRun
+    {
+        double phase = 0.0; // master phase before the run; after it, once stepped
+        float increment = 0.0f;
+        float coefficient = 1.0f; // of the jitter smoother
+        float state = 0.0f;       // the jitter smoother's, before and after
+        bool wrapPending = false;
+        const int* draws = nullptr; // n draws of the shared generator
+        int n = 0;
+        double* phases = nullptr; // maxRun entries: the n phases read, written by the step
+        uint64_t wraps = 0;       // bit i: the cycle wrapped at sample i (takeCycleWrapped's value)
+    };
+    static constexpr int maxRun = 64;
+    static void stepPhases (PhaseRun& run) noexcept;
+
+    // processChunk in three parts: startRun does what comes before the
+    // recurrence (null when the run cannot be split: an unprepared section,
+    // drift on, or n outside 1..maxRun, and then nothing was done), the caller
+    // steps the run, and finishRun reads the waves at its phases.
+    // finishRun returns the run's wrap bits.
+    PhaseRun* startRun (float frequency, int n) noexcept;
+    uint64_t finishRun (uint32_t waves, double* sawtooth, double* triangle, double* sine, double* square) noexcept;
+
+    // All four waves at the last sample of the run just finished, as a
+    // processSample there would have made them, kept as what they are read
+    // from and read only when wanted (rarely: a key-sync restart repeats them).
+    struct HeldSample
+    {
+        const SubTable* sawtooth = nullptr;
+        const SubTable* triangle = nullptr;
+        const SubTable* sine = nullptr;
+        const SubTable* square = nullptr;
+        bool squareTable = false;
+        bool squareFromSaw = false;
+        double phase = 0.0;
+        double squareOffset = 0.0;
+        float sineGain = 1.0f;
+    };
+    HeldSample holdRunEnd() const noexcept;
+    static void readHeld (const HeldSample& held, double& sawtooth, double& triangle, double& sine,
+                          double& square) noexcept;
+
+    // Draws taken in order from `draws` instead of the shared generator, for
+    // a caller that drew them beforehand so that sections can be run out of
+    // their usual order (null: from the generator again). Not owned.
+    void setDraws (const int* draws) noexcept { drawCursor = draws; }
+    const int* getDrawCursor() const noexcept { return drawCursor; }
+    bool isReady() const noexcept { return oscillatorsReady; }
+
     void resetPhases() noexcept;
     void setPhase (float v) noexcept; // limited to 0..1, all four oscillators
     void setVariant (int n) noexcept;
@@ -91,6 +144,10 @@ public:
 private:
     // n samples of both drift generators while the drift is not heard.
     void skipDrift (int n) noexcept;
+    void prepareRun (float frequency, int n) noexcept;
+    PhaseRun& beginPiece (int m) noexcept;
+    void finishPiece (uint32_t waves, int start, double* sawtooth, double* triangle, double* sine, double* square,
+                      bool* wrapped) noexcept;
 
     float squareWidth = 0.1f;
     bool cycleWrapped = false;
@@ -118,4 +175,14 @@ private:
     DriftGenerator levelDrift{random};
     GaussianSource gaussian{random};
     float noteOffsetScale = 1.0f;
+
+    // The run in progress between startRun and finishRun.
+    static constexpr int piece = maxRun;
+    float runIncrement = 0.0f;
+    bool squareFromSaw = false;
+    PhaseRun run;
+    std::array<double, piece> phases{};
+    std::array<float, piece> sawValues{};
+    int runDraws[piece]{};
+    const int* drawCursor = nullptr;
 };

@@ -81,9 +81,14 @@ public:
     // The same at another phase, as tickAt.
     float tickSquareAt (double at, float atPhase) const noexcept
     {
-        if (wavetable == nullptr)
+        return squareAt (wavetable != nullptr, selected, widthOffset, at, atPhase);
+    }
+    // The same for any oscillator's table, sub-table and width offset.
+    static float squareAt (bool hasTable, const SubTable* selected, double offset, double at, float atPhase) noexcept
+    {
+        if (!hasTable)
             return 0.0f;
-        const double shifted = at + widthOffset;
+        const double shifted = at + offset;
         // shifted - floor(shifted) without floor for the usual 0..2.
         double other;
         if (shifted > 0.0 && shifted < 1.0)
@@ -94,6 +99,11 @@ public:
             other = shifted - std::floor (shifted);
         other = other < 0.0 ? 0.0 : (1.0 < other ? 1.0 : other);
         return -(atPhase - (selected != nullptr ? Wavetable::readFilled (*selected, other) : 0.0f));
+    }
+    // tickAt for any sub-table.
+    static float readAt (const SubTable* selected, double at) noexcept
+    {
+        return selected != nullptr ? Wavetable::readFilled (*selected, at) : 0.0f;
     }
 
     // 0.1 Hz smoother that the section runs its phase jitter through.

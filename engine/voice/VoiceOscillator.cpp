@@ -465,8 +465,43 @@ void VoiceOscillator::advanceWeights() noexcept
     }
 }
 
+int VoiceOscillator::plannedDraws() const noexcept
+{
+    // One draw of the shared generator per sample rendered, except the sample
+    // a key-sync restart skips (always the first); an unprepared unit draws none.
+    if (!active || !began || !unit.isOscillatorReady())
+        return 0;
+    return chunkSize - (restart ? 1 : 0);
+}
+
+void VoiceOscillator::setDraws (const int* draws) noexcept
+{
+    unit.setOscillatorDraws (draws);
+    drawsEnd = draws != nullptr ? draws + plannedDraws() : nullptr;
+}
+
+void VoiceOscillator::releaseDraws() noexcept
+{
+    // Every draw handed over was taken, no more.
+    jassert (drawsEnd == nullptr || unit.getOscillatorDrawCursor() == drawsEnd);
+    if (drawsEnd != nullptr)
+    {
+        unit.setOscillatorDraws (nullptr);
+        drawsEnd = nullptr;
+    }
+}
+
 void VoiceOscillator::render()
 {
+    if (auto* run = beginRender())
+        OscillatorSection::stepPhases (*run);
+    finishRender();
+}
+
+OscillatorSection::PhaseRun* VoiceOscillator::beginRender() noexcept
+{
+    renderPending = false;
+    runPending = false;
     if (!active)
     {
         if (wasActive)
@@ -474,10 +509,11 @@ void VoiceOscillator::render()
             reset();
             wasActive = false;
         }
-        return;
+        return nullptr;
     }
     if (!began)
-        return;
+        return nullptr;
+    renderPending = true;
 
     triggerSeen = triggerSource != nullptr && triggerSource->data[0] > 0.4f;
     modulation.sum();
@@ -491,9 +527,9 @@ void VoiceOscillator::render()
     // the waves are made: a shape with no weight now or ahead is not computed.
     if (morphOn)
         updateMorph();
-    const bool heard = audioUsers > 0 && enabled && !wavesUnheard;
+    renderHeard = audioUsers > 0 && enabled && !wavesUnheard;
     uint32_t waves = 0;
-    if (heard)
+    if (renderHeard)
     {
         static constexpr uint32_t waveBits[numShapes] = {OscillatorSection::sawtoothWave, OscillatorSection::squareWave,
                                                          OscillatorSection::triangleWave, OscillatorSection::sineWave};
@@ -501,6 +537,7 @@ void VoiceOscillator::render()
             if (currentWeights[static_cast<size_t> (s)] != 0.0f || targetWeights[static_cast<size_t> (s)] != 0.0f)
                 waves |= waveBits[s];
     }
+    renderWaves = waves;
 
     const float* syncMarks = syncSource != nullptr && hardSync ? syncSource->data : nullptr;
     const bool publishCycles = cycleStartUsers > 0;
@@ -521,6 +558,9 @@ void VoiceOscillator::render()
         {
             updating = updateParameters (i);
             ++samplesUpdated;
+            // Steady from this sample on: it starts the run.
+            if (!updating && syncMarks == nullptr && !restart)
+                break;
         }
 
         auto& saw = shapes[sawShape][static_cast<size_t> (i)];
@@ -547,53 +587,102 @@ void VoiceOscillator::render()
         else
         {
             // The skipped sample repeats the last shape values.
-            saw = heldShapes[sawShape];
-            tri = heldShapes[triangleShape];
-            sine = heldShapes[sineShape];
-            square = heldShapes[squareShape];
+            if (heldFromRun)
+                OscillatorSection::readHeld (held, saw, tri, sine, square);
+            else
+            {
+                saw = heldShapes[sawShape];
+                tri = heldShapes[triangleShape];
+                sine = heldShapes[sineShape];
+                square = heldShapes[squareShape];
+            }
             if (publishCycles)
                 cycleStarts[static_cast<size_t> (i)] = noCycle;
             restart = false;
         }
     }
-    if (i < chunkSize)
+    steadyFrom = i;
+    if (i >= chunkSize)
+        return nullptr;
+
+    // The weighted waves to the end as one run whose phases may step side by
+    // side with other units' (finishRender reads the waves); or else all but
+    // the last sample here and that one, with all four waves since a key-sync
+    // restart may repeat any of them, in finishRender.
+    steadyWrapped.fill (false);
+    const auto f = static_cast<float> (effectiveFrequency);
+    if (auto* run = unit.startOscillatorRun (f, chunkSize - i))
     {
-        // All but the last sample with only the weighted waves; the last one
-        // with all four, since a key-sync restart may repeat any of them.
+        runPending = true;
+        return run;
+    }
+    const int steady = chunkSize - 1 - i;
+    if (steady > 0)
+        unit.processOscillatorChunk (f, waves, steady, shapes[sawShape].data() + i, shapes[triangleShape].data() + i,
+                                     shapes[sineShape].data() + i, shapes[squareShape].data() + i,
+                                     steadyWrapped.data() + i);
+    return nullptr;
+}
+
+void VoiceOscillator::finishRender() noexcept
+{
+    if (!renderPending)
+    {
+        releaseDraws();
+        return;
+    }
+    renderPending = false;
+
+    const int i = steadyFrom;
+    const bool publishCycles = cycleStartUsers > 0;
+    const int last = chunkSize - 1;
+    heldFromRun = false;
+    if (runPending)
+    {
+        runPending = false;
+        const uint64_t wraps =
+            unit.finishOscillatorRun (renderWaves, shapes[sawShape].data() + i, shapes[triangleShape].data() + i,
+                                      shapes[sineShape].data() + i, shapes[squareShape].data() + i);
+        // The waves without weight were not made on the last sample; a
+        // restart reads them from the unit's tables only if it comes.
+        held = unit.holdOscillatorRunEnd();
+        heldFromRun = true;
+        if (wraps != 0)
+            for (int k = i; k < chunkSize; ++k)
+                steadyWrapped[static_cast<size_t> (k)] = (wraps >> (k - i) & 1u) != 0;
+    }
+    else if (i < chunkSize)
+    {
         const auto f = static_cast<float> (effectiveFrequency);
-        const int steady = chunkSize - 1 - i;
-        std::array<bool, chunkSize> wrapped{};
-        if (steady > 0)
-        {
-            unit.processOscillatorChunk (f, waves, steady, shapes[sawShape].data() + i,
-                                         shapes[triangleShape].data() + i, shapes[sineShape].data() + i,
-                                         shapes[squareShape].data() + i, wrapped.data() + i);
-        }
-        const int last = chunkSize - 1;
         unit.processOscillator (f, shapes[sawShape][last], shapes[triangleShape][last], shapes[sineShape][last],
                                 shapes[squareShape][last]);
-        wrapped[last] = unit.takeCycleWrapped();
+        steadyWrapped[last] = unit.takeCycleWrapped();
+    }
+    if (i < chunkSize)
+    {
         for (int k = i; k < chunkSize; ++k)
-            cycleFlag = cycleFlag || wrapped[static_cast<size_t> (k)];
+            cycleFlag = cycleFlag || steadyWrapped[static_cast<size_t> (k)];
         if (publishCycles)
             for (int k = i; k < chunkSize; ++k)
-                cycleStarts[static_cast<size_t> (k)] = wrapped[static_cast<size_t> (k)] ? cycleBegan : noCycle;
+                cycleStarts[static_cast<size_t> (k)] = steadyWrapped[static_cast<size_t> (k)] ? cycleBegan : noCycle;
     }
-    for (int s = 0; s < numShapes; ++s)
-        heldShapes[static_cast<size_t> (s)] = shapes[static_cast<size_t> (s)][chunkSize - 1];
+    releaseDraws();
+    if (!heldFromRun)
+        for (int s = 0; s < numShapes; ++s)
+            heldShapes[static_cast<size_t> (s)] = shapes[static_cast<size_t> (s)][chunkSize - 1];
 
-    if (heard)
+    if (renderHeard)
     {
         writeShapes();
 
         if (!modulation.amplitude.routes.empty())
         {
             if (modulation.amplitude.perSample)
-                for (int i = 0; i < chunkSize; ++i)
-                    audio[static_cast<size_t> (i)] *= modulation.amplitude.buffer[static_cast<size_t> (i)];
+                for (int k = 0; k < chunkSize; ++k)
+                    audio[static_cast<size_t> (k)] *= modulation.amplitude.buffer[static_cast<size_t> (k)];
             else
-                for (int i = 0; i < chunkSize; ++i)
-                    audio[static_cast<size_t> (i)] *= modulation.amplitude.smoothed;
+                for (int k = 0; k < chunkSize; ++k)
+                    audio[static_cast<size_t> (k)] *= modulation.amplitude.smoothed;
         }
     }
 

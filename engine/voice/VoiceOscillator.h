@@ -70,6 +70,19 @@ public:
     // draws, cycle starts, weights) and leaves the audio output as it was.
     void setWavesUnheard (bool unheard) noexcept { wavesUnheard = unheard; }
     void render();
+    // render in two halves around the steady run's phase recurrence, so that
+    // the runs of several oscillators can be stepped side by side: the run to
+    // step (OscillatorSection::stepPhases, or lanes that do the same) before
+    // finishRender, or null when there is none.
+    OscillatorSection::PhaseRun* beginRender() noexcept;
+    void finishRender() noexcept;
+
+    // How many draws of the shared generator the next render takes, and a
+    // caller's draws for it, drawn beforehand in the order renders would
+    // take them (see OscillatorSection::setDraws). Handed over for one
+    // render only; null: from the generator.
+    int plannedDraws() const noexcept;
+    void setDraws (const int* draws) noexcept;
 
     // Counts a user of that output and of the unit; null for another number.
     const OutputPort* getOutput (int output);
@@ -130,6 +143,7 @@ private:
     void clearAudio() noexcept;
     void clearCycleStarts() noexcept;
     void applyBandLimit() noexcept;
+    void releaseDraws() noexcept;
 
     bool enabled = true;
     DSPUnit unit{DSPUnit::oscillatorMode};
@@ -183,6 +197,8 @@ private:
 
     std::array<std::array<double, chunkSize>, numShapes> shapes{};
     std::array<double, numShapes> heldShapes{}; // played again on the sample a key-sync restart skips
+    OscillatorSection::HeldSample held;         // instead, when the last chunk ended in a run
+    bool heldFromRun = false;
 
     std::array<float, ModulationInput::bufferSize> audio{};
     std::array<float, ModulationInput::bufferSize> cycleStarts{};
@@ -194,4 +210,13 @@ private:
     bool active = false;
     bool wasActive = false;
     bool wavesUnheard = false;
+
+    // Between beginRender and finishRender.
+    bool renderPending = false;
+    bool renderHeard = false; // the waves reach something this chunk
+    bool runPending = false;
+    uint32_t renderWaves = 0;
+    int steadyFrom = chunkSize;
+    std::array<bool, chunkSize> steadyWrapped{};
+    const int* drawsEnd = nullptr;
 };

@@ -106,6 +106,76 @@ TEST_P (OscillatorSectionChunk, MatchesPerSampleCallsBitForBit)
     }
 }
 
+// The same chunk split around its phase step (startRun, stepPhases,
+// finishRun), and the last sample's four waves held for later: what the
+// per-sample call made there, all four, whichever were asked for.
+TEST_P (OscillatorSectionChunk, SplitRunMatchesPerSampleCallsAndHoldsTheLastSample)
+{
+    const auto& c = GetParam();
+    OscillatorSection perSample, split;
+    for (auto* s : {&perSample, &split})
+    {
+        s->prepare (c.rate);
+        s->setVariant (2);
+        s->setSquareWidth (c.width);
+        s->setPhase (0.37f);
+    }
+
+    int total = 0;
+    for (const int n : c.chunks)
+    {
+        std::vector<double> expected[4], got[4];
+        for (auto& v : expected)
+            v.assign ((size_t)n, 0.0);
+        for (auto& v : got)
+            v.assign ((size_t)n, -7.0);
+        uint64_t expectedWraps = 0;
+        platform::srand (99u + (uint32_t)total);
+        for (int i = 0; i < n; ++i)
+        {
+            perSample.processSample (c.hz, expected[0][(size_t)i], expected[1][(size_t)i], expected[2][(size_t)i],
+                                     expected[3][(size_t)i]);
+            if (perSample.takeCycleWrapped() && i < 64)
+                expectedWraps |= 1ull << i;
+        }
+
+        platform::srand (99u + (uint32_t)total);
+        auto* run = split.startRun (c.hz, n);
+        if (n > OscillatorSection::maxRun)
+        {
+            // Too long to split: nothing was done, the caller takes the chunk call.
+            EXPECT_EQ (run, nullptr);
+            bool wrapped[256]{};
+            split.processChunk (c.hz, c.waves, n, got[0].data(), got[1].data(), got[2].data(), got[3].data(), wrapped);
+            total += n;
+            continue;
+        }
+        ASSERT_NE (run, nullptr);
+        OscillatorSection::stepPhases (*run);
+        const uint64_t wraps = split.finishRun (c.waves, got[0].data(), got[1].data(), got[2].data(), got[3].data());
+        EXPECT_EQ (wraps, expectedWraps) << c.name;
+
+        const uint32_t bits[4] = {saw, tri, sine, sq};
+        for (int i = 0; i < n; ++i)
+            for (int w = 0; w < 4; ++w)
+                ASSERT_EQ (got[w][(size_t)i], (c.waves & bits[w]) != 0 ? expected[w][(size_t)i] : -7.0)
+                    << c.name << " wave " << w << " sample " << total + i;
+
+        double held[4]{};
+        OscillatorSection::readHeld (split.holdRunEnd(), held[0], held[1], held[2], held[3]);
+        for (int w = 0; w < 4; ++w)
+            EXPECT_EQ (held[w], expected[w][(size_t)(n - 1)]) << c.name << " held wave " << w;
+        total += n;
+
+        const State a = stateOf (perSample), b = stateOf (split);
+        EXPECT_EQ (a.phases, b.phases) << c.name;
+        EXPECT_EQ (a.increments, b.increments) << c.name;
+        EXPECT_EQ (a.offsets, b.offsets) << c.name;
+        EXPECT_EQ (a.jitter, b.jitter) << c.name;
+        EXPECT_EQ (a.wrapped, b.wrapped) << c.name;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P (
     MasksRatesAndLengths, OscillatorSectionChunk,
     testing::Values (ChunkCase{"all", 440.0f, 0.3f, OscillatorSection::allWaves, 44100, {43, 43, 1, 200}},

@@ -593,6 +593,38 @@ TEST (VoiceOscillator, KeySyncRestartsThePhaseAndSkipsOneSample)
     EXPECT_NEAR (sine->getPhase(), 43.0 * 500.0 / kRate, 43.0 * 500.0 / kRate * 0.25);
 }
 
+// The repeated sample is the last one heard, whether the chunk before ended
+// in a steady run or was worked out sample by sample (hard sync on), and
+// after either kind of chunk in turn.
+TEST (VoiceOscillator, KeySyncRepeatsTheLastSampleWhicheverWayItWasMade)
+{
+    const std::vector<std::vector<bool>> orders = {{false}, {true}, {false, true}, {true, false}, {true, true}};
+    for (const auto& synced : orders)
+    {
+        Vco vco1 (130.0f, 0.0f, 1);
+        Vco vco2 (500.0f, 0.0f, 2);
+        vco2.osc.connect (VoiceOscillator::syncInput, vco1.osc.getOutput (VoiceOscillator::cycleStartOutput), 8, 0);
+        const auto chunk = [&]
+        {
+            vco1.chunk();
+            vco2.chunk();
+        };
+        for (int k = 0; k < 3; ++k)
+            chunk();
+        for (const bool on : synced)
+        {
+            vco2.osc.setHardSync (on);
+            chunk();
+        }
+        const float held = vco2.audio->data[kChunk - 1];
+        vco2.osc.setHardSync (false);
+        vco2.osc.keySyncReset();
+        chunk();
+        EXPECT_EQ (vco2.audio->data[0], held)
+            << "after " << synced.size() << " chunks, the last synced: " << synced.back();
+    }
+}
+
 //==============================================================================
 // Amplitude
 
