@@ -41,6 +41,38 @@ State stateOf (const OscillatorSection& s)
     return st;
 }
 
+// Both sections prepared alike for a case.
+void prepare (const ChunkCase& c, std::initializer_list<OscillatorSection*> sections)
+{
+    for (auto* s : sections)
+    {
+        s->prepare (c.rate);
+        s->setVariant (2);
+        s->setSquareWidth (c.width);
+        s->setPhase (0.37f);
+    }
+}
+
+using Waves = std::array<std::vector<double>, 4>;
+
+Waves wavesOf (int n, double fill)
+{
+    Waves w;
+    for (auto& v : w)
+        v.assign ((size_t)n, fill);
+    return w;
+}
+
+void expectSameState (const OscillatorSection& expected, const OscillatorSection& got, const char* name)
+{
+    const State a = stateOf (expected), b = stateOf (got);
+    EXPECT_EQ (a.phases, b.phases) << name;
+    EXPECT_EQ (a.increments, b.increments) << name;
+    EXPECT_EQ (a.offsets, b.offsets) << name;
+    EXPECT_EQ (a.jitter, b.jitter) << name;
+    EXPECT_EQ (a.wrapped, b.wrapped) << name;
+}
+
 class OscillatorSectionChunk : public testing::TestWithParam<ChunkCase>
 {
 };
@@ -53,22 +85,13 @@ TEST_P (OscillatorSectionChunk, MatchesPerSampleCallsBitForBit)
 {
     const auto& c = GetParam();
     OscillatorSection perSample, chunked;
-    for (auto* s : {&perSample, &chunked})
-    {
-        s->prepare (c.rate);
-        s->setVariant (2);
-        s->setSquareWidth (c.width);
-        s->setPhase (0.37f);
-    }
+    prepare (c, {&perSample, &chunked});
 
     int total = 0;
     for (const int n : c.chunks)
     {
-        std::vector<double> expected[4], got[4];
-        for (auto& v : expected)
-            v.assign ((size_t)n, 0.0);
-        for (auto& v : got)
-            v.assign ((size_t)n, -7.0); // untouched where not asked for
+        auto expected = wavesOf (n, 0.0);
+        auto got = wavesOf (n, -7.0); // untouched where not asked for
         std::vector<bool> expectedWrap ((size_t)n);
         bool gotWrap[256]{};
 
@@ -97,12 +120,7 @@ TEST_P (OscillatorSectionChunk, MatchesPerSampleCallsBitForBit)
         }
         total += n;
 
-        const State a = stateOf (perSample), b = stateOf (chunked);
-        EXPECT_EQ (a.phases, b.phases) << c.name;
-        EXPECT_EQ (a.increments, b.increments) << c.name;
-        EXPECT_EQ (a.offsets, b.offsets) << c.name;
-        EXPECT_EQ (a.jitter, b.jitter) << c.name;
-        EXPECT_EQ (a.wrapped, b.wrapped) << c.name;
+        expectSameState (perSample, chunked, c.name);
     }
 }
 
@@ -113,22 +131,13 @@ TEST_P (OscillatorSectionChunk, SplitRunMatchesPerSampleCallsAndHoldsTheLastSamp
 {
     const auto& c = GetParam();
     OscillatorSection perSample, split;
-    for (auto* s : {&perSample, &split})
-    {
-        s->prepare (c.rate);
-        s->setVariant (2);
-        s->setSquareWidth (c.width);
-        s->setPhase (0.37f);
-    }
+    prepare (c, {&perSample, &split});
 
     int total = 0;
     for (const int n : c.chunks)
     {
-        std::vector<double> expected[4], got[4];
-        for (auto& v : expected)
-            v.assign ((size_t)n, 0.0);
-        for (auto& v : got)
-            v.assign ((size_t)n, -7.0);
+        auto expected = wavesOf (n, 0.0);
+        auto got = wavesOf (n, -7.0);
         uint64_t expectedWraps = 0;
         platform::srand (99u + (uint32_t)total);
         for (int i = 0; i < n; ++i)
@@ -167,12 +176,7 @@ TEST_P (OscillatorSectionChunk, SplitRunMatchesPerSampleCallsAndHoldsTheLastSamp
             EXPECT_EQ (held[w], expected[w][(size_t)(n - 1)]) << c.name << " held wave " << w;
         total += n;
 
-        const State a = stateOf (perSample), b = stateOf (split);
-        EXPECT_EQ (a.phases, b.phases) << c.name;
-        EXPECT_EQ (a.increments, b.increments) << c.name;
-        EXPECT_EQ (a.offsets, b.offsets) << c.name;
-        EXPECT_EQ (a.jitter, b.jitter) << c.name;
-        EXPECT_EQ (a.wrapped, b.wrapped) << c.name;
+        expectSameState (perSample, split, c.name);
     }
 }
 
