@@ -194,17 +194,28 @@ TEST_F (PresetListWindow, ARowDraggedOntoAFolderMovesThePreset)
     };
     const juce::ModifierKeys left (juce::ModifierKeys::leftButtonModifier);
     const juce::Point<float> start{420.0f, 11.0f};
-    sendTo (start, {});
-    sendTo (start, left);
-    for (int i = 1; i <= 10; ++i)
-        sendTo (start + (target - start) * ((float)i / 10.0f), left);
-    sendTo (target, {});
-    // The drag image fades out on its own window; let it go before the
-    // display does.
-    EXPECT_TRUE (
-        MessagePump::runUntil ([] { return !juce::Desktop::getInstance().getAnimator().isAnimating(); }, 3000));
-    MessagePump::runFor (50);
+    const auto moved = inRoot ("To").getChildFile (dragged.getFileName());
+    // Other tests on this display raise windows and move the real pointer;
+    // an X event from either can end this synthetic drag before its drop
+    // (seen once in a loaded CI run). An attempt that moved nothing runs
+    // again with this window raised; a drop that never works still fails.
+    constexpr int attempts = 4;
+    for (int attempt = 1; attempt <= attempts && !moved.existsAsFile(); ++attempt)
+    {
+        browser.toFront (false);
+        MessagePump::runFor (20);
+        sendTo (start, {});
+        sendTo (start, left);
+        for (int i = 1; i <= 10; ++i)
+            sendTo (start + (target - start) * ((float)i / 10.0f), left);
+        sendTo (target, {});
+        // The drag image fades out on its own window; let it go before the
+        // display does.
+        EXPECT_TRUE (
+            MessagePump::runUntil ([] { return !juce::Desktop::getInstance().getAnimator().isAnimating(); }, 3000));
+        MessagePump::runFor (50);
+    }
 
     EXPECT_FALSE (dragged.exists());
-    EXPECT_TRUE (inRoot ("To").getChildFile (dragged.getFileName()).existsAsFile());
+    EXPECT_TRUE (moved.existsAsFile());
 }
