@@ -7,12 +7,17 @@
 #include <juce_core/juce_core.h>
 
 // Each test starts on an empty presets root inside the process's temporary
-// HOME, which the common test main made.
+// HOME, which the common test main made. The rest of HOME is emptied too:
+// tests put files beside the root (downloads, folders outside it, links,
+// pipes), and a suite run in one process must not find the last test's.
 class PresetRootTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE (home().getFileName().startsWith ("tavro-test-home-")) << home().getFullPathName();
+        for (const auto& f : home().findChildFiles (juce::File::findFilesAndDirectories, false, "*"))
+            f.deleteRecursively (false);
         // The trash goes under HOME too, whatever the caller's environment says.
         setenv ("XDG_DATA_HOME", home().getChildFile (".local/share").getFullPathName().toRawUTF8(), 1);
         root = PresetStore::presetsRoot();
