@@ -1,5 +1,6 @@
 #include "engine/Synth.h"
 
+#include "engine/SynthEngineImpl.h"
 #include "engine/midi/MidiDecoder.h"
 
 #include <algorithm>
@@ -45,11 +46,6 @@ Synth::~Synth() = default;
 VoiceOscillator& Synth::getOscillator (int o, int v) noexcept
 {
     return *oscillators[(size_t)clampIndex (o, 0, 2)][(size_t)clampIndex (v, 0, numVoices - 1)];
-}
-
-VoiceFilter& Synth::getFilter (int f, int v) noexcept
-{
-    return *filters[(size_t)clampIndex (f, 0, 1)][(size_t)clampIndex (v, 0, numVoices - 1)];
 }
 
 //==============================================================================
@@ -281,47 +277,56 @@ void Synth::processNoteRing (double* left, double* right)
     // note; its waves are then heard by nothing (its level stages are off)
     // unless a matrix route takes an oscillator's audio elsewhere.
     const bool idleWavesUnheard = skippingUnheard && !routing.isOscillatorAudioRouted();
+    // The body itself, and each voice's units, looked up once a chunk rather
+    // than through the forwarding calls for every voice.
+    auto& body = engine->getImpl();
+    auto& vcf1 = filters[0];
+    auto& vcf2 = filters[1];
     for (int v = 0; v < numVoices; ++v)
     {
-        engine->processVoiceModulation (v);
-        const bool voiceActive = engine->isVoiceActive (v);
+        const auto i = (size_t)v;
+        body.processVoiceModulation (v);
+        const bool voiceActive = body.isVoiceActive (v);
         const bool active = v == 0 || voiceActive;
-        engine->setNoiseVoiceActive (v, active);
+        body.setNoiseVoiceActive (v, active);
         for (auto& row : oscillators)
         {
-            row[(size_t)v]->setWavesUnheard (!voiceActive && idleWavesUnheard);
-            row[(size_t)v]->beginChunk (active);
+            row[i]->setWavesUnheard (!voiceActive && idleWavesUnheard);
+            row[i]->beginChunk (active);
         }
-        for (auto& row : filters)
-            row[(size_t)v]->beginChunk (active);
+        vcf1[i]->beginChunk (active);
+        vcf2[i]->beginChunk (active);
     }
 
-    engine->processNoise();
+    body.processNoise();
 
     // Each voice's chain runs in its own order (oscillators, filters, output);
     // no voice reads another's, so one oscillator of every voice can render at
     // a time, their phases stepped side by side, and likewise the filters.
     oscillatorLanes->render (oscillatorUnits.data(), numOscillators, numVoices);
-    filterLanes->clear();
+    auto* lanes = filterLanes.get();
+    lanes->clear();
     for (int v = 0; v < numVoices; ++v)
     {
-        followFilter (v);
-        getFilter (0, v).beginRender (filterLanes.get());
-        getFilter (1, v).beginRender (filterLanes.get());
+        const auto i = (size_t)v;
+        followFilter (*vcf1[i], *vcf2[i]);
+        vcf1[i]->beginRender (lanes);
+        vcf2[i]->beginRender (lanes);
     }
-    filterLanes->run (chunkSize);
+    lanes->run (chunkSize);
     for (int v = 0; v < numVoices; ++v)
     {
-        getFilter (0, v).finishRender (filterLanes.get());
-        getFilter (1, v).finishRender (filterLanes.get());
-        engine->processVoiceOutput (v);
+        const auto i = (size_t)v;
+        vcf1[i]->finishRender (lanes);
+        vcf2[i]->finishRender (lanes);
+        body.processVoiceOutput (v);
     }
 
     mixLeft.fill (0.0f);
     mixRight.fill (0.0f);
     for (int v = 0; v < numVoices; ++v)
     {
-        if (!engine->isVoiceSounding (v))
+        if (!body.isVoiceSounding (v))
             continue;
         const auto* l = voiceLeft[(size_t)v];
         const auto* r = voiceRight[(size_t)v];
@@ -343,16 +348,8 @@ void Synth::processNoteRing (double* left, double* right)
     }
 }
 
-void Synth::followFilter (int v)
+void Synth::writeFollowedCutoff (const VoiceFilter& vcf1, VoiceFilter& vcf2)
 {
-    auto& vcf2 = getFilter (1, v);
-    if (!follow)
-    {
-        vcf2.setExternalCutoff (false);
-        return;
-    }
-    const auto& vcf1 = getFilter (0, v);
-    vcf2.setExternalCutoff (true);
     for (int i = 0; i < chunkSize; ++i)
     {
         const double c1 = vcf1.hasExternalCutoff() ? VoiceFilter::externalCutoffReading : vcf1.readCutoff (i);

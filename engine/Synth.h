@@ -10,6 +10,7 @@
 #include "engine/voice/VoiceOscillator.h"
 #include "engine/voice/VoiceOscillatorLanes.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -102,7 +103,10 @@ public:
     // Inspection, for the processor and tests.
     SynthEngine& getEngine() noexcept { return *engine; }
     VoiceOscillator& getOscillator (int oscillator, int voice) noexcept;
-    VoiceFilter& getFilter (int filter, int voice) noexcept;
+    VoiceFilter& getFilter (int filter, int voice) noexcept
+    {
+        return *filters[filter <= 0 ? 0u : 1u][static_cast<size_t> (std::clamp (voice, 0, numVoices - 1))];
+    }
     const ChunkedRenderer& getRenderer() const noexcept { return renderer; }
     bool getRoutingSwitch (int routingSwitch) const noexcept;
     bool isMatrixRouteApplied (int sourceId, int targetId) const noexcept;
@@ -116,7 +120,14 @@ private:
     void renderEngineChunk (int32_t chunkStart, double* left, double* right) noexcept override;
     void applyPendingEvent (const PendingEventList::Event& e);
     void processNoteRing (double* left, double* right);
-    void followFilter (int voice);
+    // VCF2 of a voice on VCF1's cutoff while following is on.
+    void followFilter (const VoiceFilter& vcf1, VoiceFilter& vcf2)
+    {
+        vcf2.setExternalCutoff (follow);
+        if (follow)
+            writeFollowedCutoff (vcf1, vcf2);
+    }
+    void writeFollowedCutoff (const VoiceFilter& vcf1, VoiceFilter& vcf2);
 
     void recompute (int oscillator);
 

@@ -278,16 +278,6 @@ void SynthEngine::Impl::processVoiceOutput (int v)
     voice.processOutput();
 }
 
-bool SynthEngine::Impl::isVoiceSounding (int v) const noexcept
-{
-    return validVoice (v) && voices[static_cast<size_t> (v)].isSounding() != 0;
-}
-
-bool SynthEngine::Impl::isVoiceActive (int v) const noexcept
-{
-    return validVoice (v) && voices[static_cast<size_t> (v)].isActive() != 0;
-}
-
 void SynthEngine::Impl::setOptionalRoute (bool& flag, bool on, int sourcePort, int inputPort, float amount)
 {
     if (on == flag)

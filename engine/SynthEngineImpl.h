@@ -40,8 +40,14 @@ public:
     void setNoiseVoiceActive (int voice, bool on) { noise.setVoiceActive (voice, on); }
     void processNoise();
     void processVoiceOutput (int voice);
-    bool isVoiceSounding (int voice) const noexcept;
-    bool isVoiceActive (int voice) const noexcept;
+    bool isVoiceSounding (int voice) const noexcept
+    {
+        return validVoice (voice) && voices[static_cast<size_t> (voice)].isSounding() != 0;
+    }
+    bool isVoiceActive (int voice) const noexcept
+    {
+        return validVoice (voice) && voices[static_cast<size_t> (voice)].isActive() != 0;
+    }
     void endBlock() { controls.endBlock(); }
 
     // Notes and controllers

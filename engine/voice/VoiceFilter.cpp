@@ -115,7 +115,7 @@ void VoiceFilter::reset()
     baseCutoff = frequency * cutoffScale;
 }
 
-void VoiceFilter::beginChunk (bool voiceActive)
+void VoiceFilter::changeActivity (bool voiceActive)
 {
     if (voiceActive && !began)
     {
@@ -337,21 +337,15 @@ void VoiceFilter::render()
     finishRender (nullptr);
 }
 
-void VoiceFilter::beginRender (SVFilterLanes* lanes)
+void VoiceFilter::clearOutput() noexcept
 {
-    lane = -1;
-    filtering = false;
-    const int n = chunkSize;
-    if (!began)
-    {
-        if (outputDirty)
-        {
-            clearAudio();
-            outputDirty = false;
-        }
-        return;
-    }
+    clearAudio();
+    outputDirty = false;
+}
 
+void VoiceFilter::beginFiltering (SVFilterLanes* lanes)
+{
+    const int n = chunkSize;
     currentResonance = Smoothing::flush (currentResonance + (targetResonance - currentResonance) * perChunk30ms);
     baseCutoff += (frequency * cutoffScale - baseCutoff) * perChunk30ms;
 
@@ -381,10 +375,7 @@ void VoiceFilter::beginRender (SVFilterLanes* lanes)
             }
         }
         if (outputDirty)
-        {
-            clearAudio();
-            outputDirty = false;
-        }
+            clearOutput();
         return;
     }
 
@@ -466,10 +457,8 @@ void VoiceFilter::beginRender (SVFilterLanes* lanes)
     filtering = true;
 }
 
-void VoiceFilter::finishRender (const SVFilterLanes* lanes)
+void VoiceFilter::finishFiltering (const SVFilterLanes* lanes)
 {
-    if (!filtering)
-        return;
     filtering = false;
     const int n = chunkSize;
     if (lane >= 0 && lanes != nullptr)

@@ -49,15 +49,32 @@ public:
     void setParameters (float frequency, float resonance, int type, float gain);
 
     void reset();
-    void beginChunk (bool active);
+    // Inline: an idle voice's filters pass through these every chunk.
+    void beginChunk (bool active)
+    {
+        if (active != began)
+            changeActivity (active);
+    }
     void render();
     // render() in two halves around a batch of filters stepped side by side:
     // beginRender does everything up to the filter's step and hands that to a
     // lane of `lanes` where the unit can run in one (null or full: it steps
     // here); after the lanes have run, finishRender takes the result back and
     // applies the output gain. Each filter's output is what render() gives.
-    void beginRender (SVFilterLanes* lanes);
-    void finishRender (const SVFilterLanes* lanes);
+    void beginRender (SVFilterLanes* lanes)
+    {
+        lane = -1;
+        filtering = false;
+        if (began)
+            beginFiltering (lanes);
+        else if (outputDirty)
+            clearOutput();
+    }
+    void finishRender (const SVFilterLanes* lanes)
+    {
+        if (filtering)
+            finishFiltering (lanes);
+    }
 
     const OutputPort* getOutput();
     void releaseOutput();
@@ -97,6 +114,10 @@ private:
     void sumAudio() noexcept;
     void handToUnit (float cutoff, float resonance, bool always) noexcept;
     void clearAudio() noexcept;
+    void changeActivity (bool active);
+    void clearOutput() noexcept;
+    void beginFiltering (SVFilterLanes* lanes);
+    void finishFiltering (const SVFilterLanes* lanes);
 
     // One unit: a second one would get the same settings and never be heard.
     DSPUnit unit{DSPUnit::filterMode};
