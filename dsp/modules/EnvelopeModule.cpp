@@ -196,13 +196,6 @@ void EnvelopeModule::releaseOutput (int local) noexcept
 // ---------------------------------------------------------------------------
 // Events
 
-int32_t EnvelopeModule::takeEventCount() noexcept
-{
-    const int32_t events = eventFlag;
-    eventFlag = 0;
-    return events;
-}
-
 void EnvelopeModule::forceIdle (int32_t flag) noexcept
 {
     if (flag != 0)

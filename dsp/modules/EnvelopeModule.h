@@ -90,7 +90,12 @@ public:
     void release() noexcept;
     void clearState() noexcept;
     void forceIdle (int32_t flag) noexcept;
-    int32_t takeEventCount() noexcept;
+    int32_t takeEventCount() noexcept
+    {
+        const int32_t events = eventFlag;
+        eventFlag = 0;
+        return events;
+    }
 
     int32_t getState() const noexcept { return state; }
     bool isInUse() const noexcept { return users.isInUse(); }

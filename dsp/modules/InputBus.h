@@ -45,10 +45,23 @@ public:
 
     // Sum of element 0 of every counted source, whatever its rate (trigger
     // and gate inputs); 0 for an empty list.
-    float sumFirstValues() const noexcept;
+    // Inline: every envelope reads three of these a chunk.
+    float sumFirstValues() const noexcept
+    {
+        float sum = 0.0f;
+        for (const auto& connection : *this)
+            sum += connection.source->firstValue();
+        return sum;
+    }
 
     // Sum of amount x element 0 over the counted connections.
-    float sumFirstValuesTimesAmount() const noexcept;
+    float sumFirstValuesTimesAmount() const noexcept
+    {
+        float sum = 0.0f;
+        for (const auto& connection : *this)
+            sum += connection.source->firstValue() * connection.amount;
+        return sum;
+    }
 
 private:
     int32_t count = 0;

@@ -216,16 +216,6 @@ void LfoModule::getState (float& phase, float& value, int32_t& halfOut, int32_t&
     square = static_cast<int32_t> (squareValue);
 }
 
-void LfoModule::restoreState (float phase, float value, int32_t halfIn, int32_t square) noexcept
-{
-    // The copy comes from another voice, but never trust a phase that
-    // would index outside the table.
-    sinePhase = phase >= 0.0f && phase < static_cast<float> (sineTableSize) ? phase : 0.0f;
-    rampValue = std::isfinite (value) ? static_cast<double> (value) : 1.0;
-    half = halfIn != 0 ? 1 : 0;
-    squareValue = square != 0 ? 1.0 : 0.0;
-}
-
 // ---------------------------------------------------------------------------
 // Ports
 
@@ -543,16 +533,8 @@ void LfoModule::generateBlock() noexcept
     }
 }
 
-void LfoModule::process() noexcept
+void LfoModule::processBlock() noexcept
 {
-    if (prepared == 0)
-        return;
-    if (!users.isInUse())
-    {
-        if (users.takeClearPending())
-            outputs.clear();
-        return;
-    }
     updateBlockParameters();
     generateBlock();
 }

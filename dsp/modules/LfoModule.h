@@ -7,6 +7,7 @@
 #include "dsp/modules/OutputUsers.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 // The low-frequency oscillator of a voice (LFO1, LFO2). Runs at block rate:
@@ -88,7 +89,16 @@ public:
 
     // The running cycle position, for LFO2's mono copy from voice 0.
     void getState (float& phase, float& value, int32_t& half, int32_t& square) const noexcept;
-    void restoreState (float phase, float value, int32_t half, int32_t square) noexcept;
+    // Inline: voices 1..15 take voice 0's position every chunk.
+    void restoreState (float phase, float value, int32_t halfIn, int32_t square) noexcept
+    {
+        // The copy comes from another voice, but never trust a phase that
+        // would index outside the table.
+        sinePhase = phase >= 0.0f && phase < static_cast<float> (sineTableSize) ? phase : 0.0f;
+        rampValue = std::isfinite (value) ? static_cast<double> (value) : 1.0;
+        half = halfIn != 0 ? 1 : 0;
+        squareValue = square != 0 ? 1.0 : 0.0;
+    }
 
     int32_t connectInput (int local, const OutputPort* source, int32_t connectionId, int32_t kind,
                           int32_t flag) noexcept;
@@ -99,7 +109,16 @@ public:
     OutputPort* getOutput (int local) noexcept;
     void releaseOutput (int local) noexcept;
 
-    void process() noexcept;
+    // Inline up to the work: an LFO nobody reads only cleans up once.
+    void process() noexcept
+    {
+        if (prepared == 0)
+            return;
+        if (users.isInUse())
+            processBlock();
+        else if (users.takeClearPending())
+            outputs.clear();
+    }
 
     // Read-outs for the voice and for tests.
     double getSeed() const noexcept { return seed; }
@@ -125,6 +144,7 @@ private:
     void recomputeSlopes() noexcept;
     void updateBlockParameters() noexcept;
     void generateBlock() noexcept;
+    void processBlock() noexcept;
     bool phaseWalkOn() const noexcept;
 
     const double seed;

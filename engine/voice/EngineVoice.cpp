@@ -280,12 +280,6 @@ uint32_t EngineVoice::processModulation() noexcept
     return envelopeRunning;
 }
 
-void EngineVoice::processLfo (int lfo) noexcept
-{
-    if (auto* module = instance (lfos, lfo))
-        module->process();
-}
-
 void EngineVoice::processOutput() noexcept
 {
     if (active != 0)
@@ -327,12 +321,6 @@ void EngineVoice::applyMonophonic (uint32_t on) noexcept
     }
 }
 
-int32_t EngineVoice::takeEnvelopeEventCount (int envelope) noexcept
-{
-    auto* module = instance (envelopes, envelope);
-    return module != nullptr ? module->takeEventCount() : 0;
-}
-
 void EngineVoice::markLevelDirty (int stage) noexcept
 {
     if (auto* module = instance (levelStages, stage))
@@ -343,12 +331,6 @@ void EngineVoice::getLfoState (int lfo, float& phase, float& value, int32_t& sta
 {
     if (lfo >= 0 && lfo < numLfos)
         lfos[static_cast<size_t> (lfo)].getState (phase, value, stateA, stateB);
-}
-
-void EngineVoice::setLfoState (int lfo, float phase, float value, int32_t stateA, int32_t stateB) noexcept
-{
-    if (auto* module = instance (lfos, lfo))
-        module->restoreState (phase, value, stateA, stateB);
 }
 
 // ---------------------------------------------------------------------------

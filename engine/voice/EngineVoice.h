@@ -82,17 +82,29 @@ public:
 
     // Processing, once per chunk.
     uint32_t processModulation() noexcept;
-    void processLfo (int lfo) noexcept; // 0 LFO1, 1 LFO2, anything else nothing
+    void processLfo (int lfo) noexcept // 0 LFO1, 1 LFO2, anything else nothing
+    {
+        if (lfo >= 0 && lfo < numLfos)
+            lfos[static_cast<size_t> (lfo)].process();
+    }
     void processOutput() noexcept;
 
     // State
     void setMonophonic (uint32_t on) noexcept;
-    int32_t takeEnvelopeEventCount (int envelope) noexcept;
+    int32_t takeEnvelopeEventCount (int envelope) noexcept
+    {
+        return envelope >= 0 && envelope < numEnvelopes ? envelopes[static_cast<size_t> (envelope)].takeEventCount()
+                                                        : 0;
+    }
     void markLevelDirty (int stage) noexcept;
     // The LFO's running cycle position (phase, ramp value, half, square), so
     // that the engine can make voices 1..15 follow voice 0.
     void getLfoState (int lfo, float& phase, float& value, int32_t& stateA, int32_t& stateB) const noexcept;
-    void setLfoState (int lfo, float phase, float value, int32_t stateA, int32_t stateB) noexcept;
+    void setLfoState (int lfo, float phase, float value, int32_t stateA, int32_t stateB) noexcept
+    {
+        if (lfo >= 0 && lfo < numLfos)
+            lfos[static_cast<size_t> (lfo)].restoreState (phase, value, stateA, stateB);
+    }
 
     // Settings forwarded to one module (the index names the instance; an index
     // out of range reaches nothing).
