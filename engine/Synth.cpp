@@ -251,6 +251,14 @@ void Synth::resetVoices()
             f->reset();
 }
 
+void Synth::setSkippingUnheard (bool on) noexcept
+{
+    if (on == skippingUnheard)
+        return;
+    skippingUnheard = on;
+    engine->getImpl().setEnvelopeRestSkipping (on);
+}
+
 void Synth::processNoteRing (double* left, double* right)
 {
     if (resetRequested.exchange (false))

@@ -66,9 +66,10 @@ public:
     void resetVoices();
 
     // Whether work nothing hears is left out (on by default): voice 0, which
-    // runs while idle, then moves on only what outlives the chunk. Off, for
-    // tests, every unit does all its work, as the reference.
-    void setSkippingUnheard (bool on) noexcept { skippingUnheard = on; }
+    // runs while idle, then moves on only what outlives the chunk, and a
+    // resting envelope passes over its block. Off, for tests, every unit does
+    // all its work, as the reference.
+    void setSkippingUnheard (bool on) noexcept;
 
     // MIDI
     void handleMidiMessage (const uint8_t* data, int samplePosition);

@@ -33,6 +33,12 @@ public:
     void resetAll();
     void resetVoices();
     void setExternalUnits (int filters, int oscillators) noexcept;
+    // Off, for tests: resting envelopes run their whole block, the reference.
+    void setEnvelopeRestSkipping (bool on) noexcept
+    {
+        for (auto& voice : voices)
+            voice.setEnvelopeRestSkipping (on);
+    }
 
     // Per chunk
     void tick() { controls.tick(); }

@@ -9,9 +9,6 @@ namespace
 {
 // The envelope flushes its stages at a finer limit than the other modules.
 constexpr double stageFlush = 1e-38;
-// Trigger, gate and quick-release thresholds: above is high, below low is low.
-constexpr float highThreshold = 0.4f;
-constexpr float lowThreshold = 0.1f;
 // Second-stage smoothing, when switched on, runs at this fraction of the first.
 constexpr double secondStageRatio = 0.75;
 
@@ -263,7 +260,7 @@ void EnvelopeModule::release() noexcept
 // ---------------------------------------------------------------------------
 // Processing
 
-int32_t EnvelopeModule::run() noexcept
+int32_t EnvelopeModule::runBlock() noexcept
 {
     if (!prepared)
         return state;

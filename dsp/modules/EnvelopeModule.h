@@ -85,8 +85,17 @@ public:
     OutputPort* getOutput (int local) noexcept;
     void releaseOutput (int local) noexcept;
 
-    // One block; returns the state afterwards.
-    int32_t run() noexcept;
+    // One block; returns the state afterwards. Inline up to the work: an
+    // idle voice's envelopes rest, untriggered, chunk after chunk.
+    int32_t run() noexcept
+    {
+        if (prepared != 0 && users.isInUse() && staysAtRest())
+            return state;
+        return runBlock();
+    }
+    // Off, for tests, a resting envelope takes the whole block's path, as
+    // the reference for the shortcut.
+    void setRestSkipping (bool on) noexcept { restSkipping = on; }
     void release() noexcept;
     void clearState() noexcept;
     void forceIdle (int32_t flag) noexcept;
@@ -118,6 +127,37 @@ public:
     static constexpr double maxModulatedRelease = EnvelopeModulation::maxModulatedRelease;
 
 private:
+    // Trigger, gate and quick-release thresholds: above is high, below low is low.
+    static constexpr float highThreshold = 0.4f;
+    static constexpr float lowThreshold = 0.1f;
+
+    // Whether this block leaves the envelope as it is: resting with its rest
+    // output written, nothing running or held, and no input high that would
+    // start it, set it running or latch a quick release (in either trigger
+    // mode low inputs then change no flag). Takes the block's input sums as
+    // processBlock would. A trigger input is needed: without one the gate
+    // alone starts and releases, and a release at rest refills the output.
+    bool staysAtRest() noexcept
+    {
+        if (!restSkipping || idleFresh != 0 || running != 0 || sustainEnabled != 0 ||
+            (state != finishedState && state != idleState))
+            return false;
+        const auto& triggers = inputs[triggerInput];
+        const auto& quickReleases = inputs[quickReleaseInput];
+        if (triggers.empty())
+            return false;
+        const float t = triggers.sumFirstValues();
+        const float g = inputs[gateInput].sumFirstValues();
+        const float q = quickReleases.sumFirstValues();
+        if (t > highThreshold || g > highThreshold ||
+            (!quickReleases.empty() && q > highThreshold && quickReleaseLatch == 0))
+            return false;
+        triggerSum = t;
+        gateSum = g;
+        quickReleaseSum = q;
+        return true;
+    }
+    int32_t runBlock() noexcept;
     float coefficientFor (double ms) const noexcept;
     void updateRates() noexcept;
     void processBlock() noexcept;
@@ -165,6 +205,7 @@ private:
     int32_t delayCounter = 0, holdCounter = 0;
     int32_t running = 0, sustainEnabled = 0, quickReleaseLatch = 0, idleFresh = 0, eventFlag = 0;
     float triggerSum = 0.0f, gateSum = 0.0f, quickReleaseSum = 0.0f;
+    bool restSkipping = true;
 
     OutputUsers<numOutputs> users;
     ModuleOutputs<numOutputs, firstOutput> outputs;

@@ -280,19 +280,15 @@ uint32_t EngineVoice::processModulation() noexcept
     return envelopeRunning;
 }
 
-void EngineVoice::processOutput() noexcept
+void EngineVoice::processModules() noexcept
 {
-    if (active != 0)
-    {
-        // Amplifiers first: what a level stage writes reaches them a chunk later.
-        for (auto& amplifier : amplifiers)
-            if (amplifier.isActive() != 0)
-                amplifier.process();
-        for (auto& stage : levelStages)
-            if (stage.isActive() != 0)
-                stage.process();
-    }
-    active = sounding;
+    // Amplifiers first: what a level stage writes reaches them a chunk later.
+    for (auto& amplifier : amplifiers)
+        if (amplifier.isActive() != 0)
+            amplifier.process();
+    for (auto& stage : levelStages)
+        if (stage.isActive() != 0)
+            stage.process();
 }
 
 // ---------------------------------------------------------------------------

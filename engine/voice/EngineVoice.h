@@ -87,10 +87,20 @@ public:
         if (lfo >= 0 && lfo < numLfos)
             lfos[static_cast<size_t> (lfo)].process();
     }
-    void processOutput() noexcept;
+    void processOutput() noexcept
+    {
+        if (active != 0)
+            processModules();
+        active = sounding;
+    }
 
     // State
     void setMonophonic (uint32_t on) noexcept;
+    void setEnvelopeRestSkipping (bool on) noexcept
+    {
+        for (auto& envelope : envelopes)
+            envelope.setRestSkipping (on);
+    }
     int32_t takeEnvelopeEventCount (int envelope) noexcept
     {
         return envelope >= 0 && envelope < numEnvelopes ? envelopes[static_cast<size_t> (envelope)].takeEventCount()
@@ -197,6 +207,7 @@ public:
 private:
     template <typename Fn> void withModule (Family family, int instance, Fn&& fn);
     void switchModules (int32_t on) noexcept;
+    void processModules() noexcept;
     void applyMonophonic (uint32_t on) noexcept;
     void updateOscillatorFrequency (int oscillator) noexcept;
 

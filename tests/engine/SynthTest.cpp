@@ -456,6 +456,119 @@ TEST (Synth, IdleVoiceZeroSoundsAsIfItsWavesWereMade)
     }
 }
 
+// Idle voices pass over the blocks of their resting envelopes. Whatever the
+// patch, notes after idle stretches of one, several or many chunks, and the
+// voices' envelope and LFO states at the end, are exactly what running every
+// block gives.
+TEST (Synth, IdleVoicesSoundAsIfTheirRestingEnvelopesRanEveryBlock)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (Synth&)> patch;
+        std::vector<Midi> events;
+        long total;
+    };
+    // Every voice gets a note in turn, each held for `length` samples.
+    const auto roundOfNotes = [] (long from, long spacing, long length, int count)
+    {
+        std::vector<Midi> events;
+        for (int k = 0; k < count; ++k)
+        {
+            const long at = from + spacing * k;
+            events.push_back (on (at, 40 + 3 * (k % 16)));
+            events.push_back (off (at + length, 40 + 3 * (k % 16)));
+        }
+        return events;
+    };
+    const auto join = [] (std::vector<Midi> a, const std::vector<Midi>& b)
+    {
+        a.insert (a.end(), b.begin(), b.end());
+        return a;
+    };
+    const auto lfosToPitchAndCutoff = [] (Synth& synth, int trigger, int mono)
+    {
+        auto& engine = synth.getEngine();
+        engine.setLfo (0, 0, 9.0f, 30.0f, 0, 1.0, trigger, 0);
+        engine.setLfo (1, 1, 3.0f, 200.0f, 0, 1.0, trigger, mono);
+        engine.setLfoDepth (0, 0.7f);
+        engine.setLfoDepth (1, 0.9f);
+        synth.setModulationConnection ((int)ModSourceId::lfo1, (int)ModTargetId::vco1Tune, 0.2, true);
+        synth.setModulationConnection ((int)ModSourceId::lfo2, (int)ModTargetId::vcf1Freq, 0.5, true);
+    };
+    const Case cases[] = {
+        {"a note one chunk in", nullptr, join ({on (50, 60), off (3000, 60)}, roundOfNotes (9000, 300, 200, 17)),
+         20000},
+        {"notes after several idle chunks", nullptr, roundOfNotes (400, 700, 300, 20), 30000},
+        {"notes after a long idle stretch", nullptr, roundOfNotes (90000, 500, 400, 18), 110000},
+        {"LFO2 free per voice", [&] (Synth& synth) { lfosToPitchAndCutoff (synth, 0, 0); },
+         join (roundOfNotes (200, 900, 600, 16), roundOfNotes (40000, 450, 300, 18)), 52000},
+        {"LFO2 in mono", [&] (Synth& synth) { lfosToPitchAndCutoff (synth, 0, 1); },
+         join (roundOfNotes (200, 900, 600, 16), roundOfNotes (40000, 450, 300, 18)), 52000},
+        {"LFOs restarted by the keys", [&] (Synth& synth) { lfosToPitchAndCutoff (synth, 1, 1); },
+         join (roundOfNotes (200, 900, 600, 16), roundOfNotes (40000, 450, 300, 18)), 52000},
+        {"envelopes of other shapes, EG3 heard",
+         [] (Synth& synth)
+         {
+             synth.setEnvelope (0, 1.0, 40.0, 0.3, 30.0);
+             synth.setEnvelope (1, 60.0, 300.0, 0.0, 800.0);
+             synth.setEnvelope (2, 3.0, 20.0, 1.0, 90.0);
+             for (int e = 0; e < 3; ++e)
+                 synth.getEngine().configureEnvelope (e, -1, 1, 1, 1, 1.4f, 0.1f, 0.2f, 0.001f);
+             synth.setModulationConnection ((int)ModSourceId::eg3, (int)ModTargetId::vcf1Freq, 0.6, true);
+         },
+         join (roundOfNotes (1000, 1300, 900, 16), roundOfNotes (60000, 200, 150, 20)), 80000},
+        {"release tails that end, then notes",
+         [] (Synth& synth)
+         {
+             synth.setEnvelope (0, 2.0, 100.0, 0.9, 1500.0);
+             synth.getEngine().setEnvelope (0, -1, 2.0f, 100.0f, 0.9f, 1500.0f, 0);
+         },
+         join (roundOfNotes (100, 2000, 1500, 8), roundOfNotes (150000, 700, 500, 18)), 170000},
+    };
+    for (const auto& c : cases)
+    {
+        // Each from the state a fresh process has.
+        const auto renderSkipping = [&] (bool on)
+        {
+            FreshProcess::restartDspState();
+            EngineVoice::restartVoiceSpread();
+            auto h = std::make_unique<Harness>();
+            if (c.patch)
+                c.patch (*h->synth);
+            h->synth->setSkippingUnheard (on);
+            h->render (c.events, c.total);
+            return h;
+        };
+        const auto skipping = renderSkipping (true);
+        const auto reference = renderSkipping (false);
+        EXPECT_GT (reference->rms (0, c.total), 1.0e-3) << c.name;
+        EXPECT_TRUE (
+            std::memcmp (skipping->left.data(), reference->left.data(), sizeof (double) * (size_t)c.total) == 0 &&
+            std::memcmp (skipping->right.data(), reference->right.data(), sizeof (double) * (size_t)c.total) == 0)
+            << c.name;
+        for (int v = 0; v < Synth::numVoices; ++v)
+        {
+            const auto& a = skipping->synth->getEngine().getImpl().getVoice (v);
+            const auto& b = reference->synth->getEngine().getImpl().getVoice (v);
+            for (int e = 0; e < EngineVoice::numEnvelopes; ++e)
+            {
+                const double la = a.getEnvelope (e).getLevel(), lb = b.getEnvelope (e).getLevel();
+                EXPECT_EQ (a.getEnvelope (e).getState(), b.getEnvelope (e).getState()) << c.name << ", voice " << v;
+                EXPECT_EQ (std::memcmp (&la, &lb, sizeof la), 0) << c.name << ", voice " << v;
+            }
+            for (int l = 0; l < EngineVoice::numLfos; ++l)
+            {
+                float pa = 0.0f, va = 0.0f, pb = 0.0f, vb = 0.0f;
+                int32_t ha = 0, sa = 0, hb = 0, sb = 0;
+                a.getLfoState (l, pa, va, ha, sa);
+                b.getLfoState (l, pb, vb, hb, sb);
+                EXPECT_TRUE (pa == pb && va == vb && ha == hb && sa == sb) << c.name << ", voice " << v;
+            }
+        }
+    }
+}
+
 TEST (Synth, ModulationAmountsReachTheirSlot)
 {
     Synth synth;

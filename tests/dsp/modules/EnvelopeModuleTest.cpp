@@ -3,7 +3,10 @@
 #include "ModuleTestSource.h"
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace
 {
@@ -486,4 +489,179 @@ TEST (Envelope, UnusedDerivedOutputsAreNotWritten)
     f.render (3);
     ASSERT_GT (f.out->data[0], 0.0f);
     EXPECT_EQ (bipolar.data[0], 0.0f); // 2e - 1 would be far from 0 here
+}
+
+namespace
+{
+// One block's inputs: trigger, gate and quick-release levels, and whether the
+// voice's reset (clearState) comes first.
+struct RestStep
+{
+    float trigger = 0.0f, gate = 0.0f, quick = 0.0f;
+    bool clear = false;
+};
+
+struct RestScript
+{
+    std::vector<RestStep> steps;
+
+    RestScript& rest (int blocks, float gate = 0.0f, float quick = 0.0f)
+    {
+        for (int b = 0; b < blocks; ++b)
+            steps.push_back ({0.0f, gate, quick, false});
+        return *this;
+    }
+    // A note: triggered and gated for its first block, gated for `held` more.
+    RestScript& note (int held, float quick = 0.0f)
+    {
+        steps.push_back ({1.0f, 1.0f, quick, false});
+        return rest (held, 1.0f, quick);
+    }
+    // A trigger with the gate low: the envelope runs through once.
+    RestScript& pulse()
+    {
+        steps.push_back ({1.0f, 0.0f, 0.0f, false});
+        return *this;
+    }
+    RestScript& clear()
+    {
+        steps.push_back ({0.0f, 0.0f, 0.0f, true});
+        return *this;
+    }
+};
+
+struct RestCase
+{
+    const char* name;
+    std::function<void (EnvelopeModule&)> setUp;
+    bool withTrigger, withQuickRelease;
+    RestScript script;
+};
+
+// Two envelopes on the same sources, one allowed to pass over its resting
+// blocks, every output taken.
+struct RestPair
+{
+    ModuleTestSource trigger{blockLength, OutputPort::blockConstant}, gate{blockLength, OutputPort::blockConstant},
+        quick{blockLength, OutputPort::blockConstant};
+    EnvelopeModule skipping, reference;
+
+    explicit RestPair (const RestCase& c)
+    {
+        reference.setRestSkipping (false);
+        for (auto* env : {&skipping, &reference})
+        {
+            env->prepare (88200.0, blockLength);
+            env->configure (0, 0, 0, 0, 0, 1.8, 0.02, 0.02, 0.0001);
+            env->setFlag (1);
+            env->setAttack (2.0f);
+            env->setDecay (30.0f);
+            env->setSustain (0.6f);
+            env->setRelease (12.0f);
+            if (c.setUp)
+                c.setUp (*env);
+            env->connectTrigger (EnvelopeModule::gateInput, &gate.port, gateId);
+            if (c.withTrigger)
+                env->connectTrigger (EnvelopeModule::triggerInput, &trigger.port, triggerId);
+            if (c.withQuickRelease)
+                env->connectTrigger (EnvelopeModule::quickReleaseInput, &quick.port, 9);
+            for (int local = EnvelopeModule::firstOutput;
+                 local < EnvelopeModule::firstOutput + EnvelopeModule::numOutputs; ++local)
+                env->getOutput (local);
+        }
+    }
+
+    // Whether both ran the block alike: returned state, level, event count
+    // and all four outputs, bit for bit.
+    ::testing::AssertionResult step (const RestStep& s)
+    {
+        trigger.set (s.trigger);
+        gate.set (s.gate);
+        quick.set (s.quick);
+        if (s.clear)
+        {
+            skipping.clearState();
+            reference.clearState();
+        }
+        const int32_t a = skipping.run(), b = reference.run();
+        if (a != b || skipping.getState() != reference.getState())
+            return ::testing::AssertionFailure() << "state " << a << " against " << b;
+        const double la = skipping.getLevel(), lb = reference.getLevel();
+        if (std::memcmp (&la, &lb, sizeof la) != 0)
+            return ::testing::AssertionFailure() << "level " << la << " against " << lb;
+        if (skipping.takeEventCount() != reference.takeEventCount())
+            return ::testing::AssertionFailure() << "event count";
+        for (int local = EnvelopeModule::firstOutput; local < EnvelopeModule::firstOutput + EnvelopeModule::numOutputs;
+             ++local)
+            if (std::memcmp (skipping.outputPort (local).data, reference.outputPort (local).data,
+                             sizeof (float) * blockLength) != 0)
+                return ::testing::AssertionFailure() << "output " << local;
+        return ::testing::AssertionSuccess();
+    }
+};
+} // namespace
+
+// A resting envelope that nothing starts passes over its block; whatever
+// comes next (a note after one or many blocks, a gate, a quick release, a
+// reset) must find it exactly as the whole block would have left it.
+TEST (Envelope, RestingBlocksPassedOverLeaveEverythingAsRunningThemWould)
+{
+    const auto retrigger = [] (EnvelopeModule& e) { e.setMode (1); };
+    const auto smoothed = [] (EnvelopeModule& e)
+    {
+        e.configure (1, 1, 1, 0, 0, 1.4, 0.1, 0.2, 0.001);
+        e.setTimeScale (-0.7f);
+    };
+    const auto held = [] (EnvelopeModule& e) { e.configure (0, 0, 0, 0, 1, 1.8, 0.02, 0.02, 0.0001); };
+    const auto triggered = [] (EnvelopeModule& e) { e.configure (0, 0, 0, 1, 0, 1.8, 0.02, 0.02, 0.0001); };
+    const auto longRelease = [] (EnvelopeModule& e)
+    {
+        e.setSustain (1.0f);
+        e.setRelease (400.0f);
+    };
+
+    const RestCase cases[] = {
+        {"a note after one resting block", nullptr, true, false, RestScript{}.rest (1).note (30).rest (60)},
+        {"a note after several resting blocks", nullptr, true, false, RestScript{}.rest (7).note (5).rest (50)},
+        {"notes after many resting blocks", nullptr, true, false,
+         RestScript{}.rest (3000).note (40).rest (2000).note (2).rest (300)},
+        {"a release tail that ends, then rests", longRelease, true, false,
+         RestScript{}.note (80).rest (4000).note (10).rest (4000)},
+        {"retrigger mode", retrigger, true, false, RestScript{}.rest (5).note (20).rest (3).note (20).rest (400)},
+        {"smoothed stages at another time scale", smoothed, true, false,
+         RestScript{}.rest (9).note (60).rest (600).note (1).rest (400)},
+        {"hold mode", held, true, false, RestScript{}.rest (4).note (10).rest (500).note (3).rest (200)},
+        {"trigger mode", triggered, true, false, RestScript{}.rest (4).note (10).rest (500).note (3).rest (200)},
+        {"a gate without a trigger while resting", nullptr, true, false,
+         RestScript{}.rest (20).rest (6, 1.0f).rest (200).rest (10, 0.2f).rest (20).note (5).rest (300)},
+        {"gate only, no trigger input", nullptr, false, false,
+         RestScript{}.rest (20).rest (30, 1.0f).rest (400).rest (3, 1.0f).rest (100)},
+        {"a quick release raised while resting", nullptr, true, true,
+         RestScript{}
+             .rest (10)
+             .rest (5, 0.0f, 1.0f)
+             .rest (30)
+             .note (20)
+             .rest (5, 0.0f, 1.0f)
+             .rest (200)
+             .note (30, 1.0f)},
+        {"trigger pulses without a gate", nullptr, true, false,
+         RestScript{}.rest (3).pulse().rest (400).pulse().rest (2).pulse().rest (300)},
+        {"a reset while resting and while sounding", nullptr, true, false,
+         RestScript{}.rest (10).clear().rest (10).note (10).clear().rest (300).note (4).rest (200)},
+    };
+    for (const auto& c : cases)
+    {
+        RestPair pair (c);
+        int resting = 0;
+        for (size_t b = 0; b < c.script.steps.size(); ++b)
+        {
+            ASSERT_TRUE (pair.step (c.script.steps[b])) << c.name << ", block " << b;
+            const int32_t state = pair.reference.getState();
+            resting += state == EnvelopeModule::idleState || state == EnvelopeModule::finishedState ? 1 : 0;
+        }
+        // Every case sounds and rests, so both paths are taken.
+        EXPECT_GT (resting, 0) << c.name;
+        EXPECT_LT (resting, (int)c.script.steps.size()) << c.name;
+    }
 }
