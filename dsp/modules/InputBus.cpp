@@ -43,19 +43,3 @@ void InputBus::setAmount (int32_t connectionId, float amount) noexcept
         if (slot.connectionId == connectionId)
             slot.amount = amount;
 }
-
-float InputBus::sumFirstValues() const noexcept
-{
-    float sum = 0.0f;
-    for (const auto& connection : *this)
-        sum += connection.source->firstValue();
-    return sum;
-}
-
-float InputBus::sumFirstValuesTimesAmount() const noexcept
-{
-    float sum = 0.0f;
-    for (const auto& connection : *this)
-        sum += connection.source->firstValue() * connection.amount;
-    return sum;
-}

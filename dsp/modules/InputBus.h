@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/modules/OutputPort.h"
 #include "dsp/modules/PortConnection.h"
 
 #include <array>
@@ -44,11 +45,24 @@ public:
     const PortConnection* end() const noexcept { return slots.data() + count; }
 
     // Sum of element 0 of every counted source, whatever its rate (trigger
-    // and gate inputs); 0 for an empty list.
-    float sumFirstValues() const noexcept;
+    // and gate inputs); 0 for an empty list. Inline, as every envelope of
+    // every voice reads its trigger and gate lists every chunk.
+    float sumFirstValues() const noexcept
+    {
+        float sum = 0.0f;
+        for (const auto& connection : *this)
+            sum += connection.source->firstValue();
+        return sum;
+    }
 
     // Sum of amount x element 0 over the counted connections.
-    float sumFirstValuesTimesAmount() const noexcept;
+    float sumFirstValuesTimesAmount() const noexcept
+    {
+        float sum = 0.0f;
+        for (const auto& connection : *this)
+            sum += connection.source->firstValue() * connection.amount;
+        return sum;
+    }
 
 private:
     int32_t count = 0;
