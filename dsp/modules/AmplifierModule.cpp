@@ -174,6 +174,9 @@ void AmplifierModule::process() noexcept
             Smoothing::flush (current + (gains[static_cast<size_t> (slot)] * scale - current) * smoothing.perBlock10ms);
     }
 
+    if (onePass != 0 && processPlain (previousGains))
+        return;
+
     const int length = blockSize;
     float* out = outputBuffer.data();
     bool anySignal = false;
@@ -278,4 +281,59 @@ void AmplifierModule::process() noexcept
             for (int n = 0; n < length; ++n)
                 out[n] = out[n] * (e[n] + g6) * g7;
     }
+}
+
+bool AmplifierModule::processPlain (const std::array<float, numGains>& previousGains) noexcept
+{
+    // One signal from one per-sample source, its gain steady and not
+    // modulated, the envelope multiplicative or off (a voice at rest): what
+    // process() does in its passes, in one, each sample's products in the
+    // same order. The signal's own buffer, which only process() reads and
+    // always rewrites first, is left alone.
+    int sole = -1;
+    for (int i = 0; i < numSignals; ++i)
+        if (!inputs[firstSignalInput + i].empty())
+        {
+            if (sole >= 0)
+                return false;
+            sole = i;
+        }
+    if (sole < 0)
+        return false;
+    const auto index = static_cast<size_t> (sole);
+    auto& input = inputs[firstSignalInput + sole];
+    const bool enveloped = envelopeSwitch != 0 && envelopeControl.hasConnections();
+    if (input.size() != 1 || input[0].source->isBlockConstant() || gainControls[index].hasConnections() ||
+        previousGains[index] != currentGains[index] || (enveloped && multiplicative == 0))
+        return false;
+
+    for (int i = 0; i < numSignals; ++i)
+        if (i != sole && hadSignal[static_cast<size_t> (i)] != 0)
+        {
+            zero (signalBuffers[static_cast<size_t> (i)]);
+            hadSignal[static_cast<size_t> (i)] = 0;
+        }
+
+    auto& connection = input[0];
+    glideAppliedAmount (connection, smoothing.perBlock10ms);
+    const float a = connection.appliedAmount;
+    const float* x = connection.source->data;
+    const float g = currentGains[index];
+    float* out = outputBuffer.data();
+    const int length = blockSize;
+    if (enveloped)
+    {
+        const float* e = envelopeCurve.data();
+        const float g6 = currentGains[3];
+        const float g7 = currentGains[4];
+        for (int n = 0; n < length; ++n)
+            out[n] = a * x[n] * g * e[n] * g6 * g7;
+    }
+    else
+    {
+        for (int n = 0; n < length; ++n)
+            out[n] = a * x[n] * g;
+    }
+    hadSignal[index] = 1;
+    return true;
 }

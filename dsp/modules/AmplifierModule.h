@@ -44,6 +44,11 @@ public:
 
     void process() noexcept;
 
+    // On (the default), one steady per-sample signal with the envelope
+    // multiplicative or off, as a voice at rest has, runs in one pass; off,
+    // every block takes the general passes (for tests, which compare the two).
+    void setOnePass (bool on) noexcept { onePass = on ? 1 : 0; }
+
     bool isSwitchedOn() const noexcept { return active != 0; }
     float getCurrentGain (int index) const noexcept;
 
@@ -53,6 +58,8 @@ private:
     static int gainSlot (int index) noexcept;
 
     void buildCurves() noexcept;
+    // The one-pass case of process(); false (and nothing done) when it does not apply.
+    bool processPlain (const std::array<float, numGains>& previousGains) noexcept;
 
     double fs = 44100.0;
     int blockSize = 0;
@@ -66,6 +73,7 @@ private:
 
     int32_t prepared = 0;
     int32_t active = 0;
+    int32_t onePass = 1;
     std::array<int32_t, numSignals> hadSignal{};
 
     std::vector<float> outputBuffer;

@@ -144,6 +144,13 @@ void LevelModule::process() noexcept
     float* out = outputBuffer.data();
     const int length = blockSize;
 
+    if (onePass != 0 && signal.size() == 1 && !signal[0].source->isBlockConstant() && !controlA.hasConnections() &&
+        !controlB.hasConnections() && std::abs (currentFinalGain - finalGain) <= amountSnap)
+    {
+        processPlain (signal[0]);
+        return;
+    }
+
     bool anyPerSample = false;
     bool anyBlockConstant = false;
     float blockSum = 0.0f; // K
@@ -251,4 +258,29 @@ void LevelModule::process() noexcept
         currentFinalGain = finalGain;
         out[0] *= finalGain;
     }
+}
+
+void LevelModule::processPlain (PortConnection& connection) noexcept
+{
+    // What the steps of process() do for this case, in one pass: each
+    // sample's products are the same, taken in the same order.
+    glideAppliedAmount (connection, smoothing.perBlock10ms);
+    const float a = connection.appliedAmount;
+    const float* x = connection.source->data;
+    float* out = outputBuffer.data();
+    const int length = blockSize;
+    output.rate = OutputPort::perSample;
+    constantPart = a * x[0];
+    currentLevelA = Smoothing::flush (currentLevelA + (levelA * scale - currentLevelA) * smoothing.perBlock10ms);
+    currentLevelB = Smoothing::flush (currentLevelB + (levelB * scale - currentLevelB) * smoothing.perBlock10ms);
+    currentFinalGain = finalGain;
+    const float gainA = currentLevelA;
+    const float gainB = currentLevelB;
+    const float gainFinal = finalGain;
+    if (gainFinal != 1.0f)
+        for (int n = 0; n < length; ++n)
+            out[n] = gainB * (gainA * (a * x[n])) * gainFinal;
+    else
+        for (int n = 0; n < length; ++n)
+            out[n] = gainB * (gainA * (a * x[n]));
 }

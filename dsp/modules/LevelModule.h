@@ -44,6 +44,12 @@ public:
 
     void process() noexcept;
 
+    // On (the default), a stage with one per-sample signal, no control
+    // connections and a settled final gain, as every stage of a voice at
+    // rest, runs in one pass; off, every stage takes the general steps (for
+    // tests, which compare the two).
+    void setOnePass (bool on) noexcept { onePass = on ? 1 : 0; }
+
     bool isPrepared() const noexcept { return prepared != 0; }
     bool isSwitchedOn() const noexcept { return active != 0; }
     bool isDirty() const noexcept { return dirty != 0; }
@@ -54,6 +60,7 @@ private:
     void buildCurves() noexcept;
     ControlCurve::Rule ruleA() const noexcept;
     void sumSignalInput (int length) noexcept;
+    void processPlain (PortConnection& connection) noexcept;
 
     double fs = 44100.0;
     int blockSize = 0;
@@ -67,6 +74,7 @@ private:
     int32_t prepared = 0;
     int32_t active = 0;
     int32_t dirty = 0; // set for the engine; no processing reads it
+    int32_t onePass = 1;
 
     std::vector<float> outputBuffer, curveA, curveB;
     ControlCurve controlA, controlB;

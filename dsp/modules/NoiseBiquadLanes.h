@@ -20,9 +20,9 @@ public:
 
     enum class Path
     {
-        automatic,
-        scalar,   // one lane after another, as the section ran before the lanes
-        baseline, // SSE2
+        automatic, // a lane alone runs from locals, more go side by side (AVX2 where present)
+        scalar,    // one lane after another, as the section ran before the lanes
+        baseline,  // SSE2
         avx2
     };
 
@@ -65,6 +65,9 @@ private:
     int padLanes() noexcept;
     void shelfScalar (int n, double dcA, double dcOneMinusA) noexcept;
     void outputScalar (int n) noexcept;
+    // Lane 0 alone, its filters in locals and no padding beside it.
+    void shelfOne (int n, double dcA, double dcOneMinusA) noexcept;
+    void outputOne (int n) noexcept;
 
     int used = 0;
 };

@@ -307,6 +307,9 @@ void NoiseSection::process() noexcept
     }
 
     sumInputs();
+    if (Voice* alone = soleWhiteVoice(); alone != nullptr && path == NoiseBiquadLanes::Path::automatic)
+        return renderSoleWhiteVoice (*alone, outputs.data (static_cast<int> (alone - voices.data())));
+
     renderWhite();
     if (pinkInUse != 0)
         renderPink();
@@ -320,7 +323,7 @@ void NoiseSection::process() noexcept
     for (int v = 0; v < numVoices; ++v)
         if (voices[static_cast<size_t> (v)].active != 0)
             beginOutput (voices[static_cast<size_t> (v)], outputs.data (v));
-    lanes.runOutput (bs);
+    lanes.runOutput (bs, path);
     int lane = 0;
     for (auto& voice : voices)
     {
@@ -353,11 +356,15 @@ void NoiseSection::sumInputs() noexcept
         generator.setFactor (r == r ? r : generatorBase);
     }
 
-    // Unipolar sources are mapped to -1..1.
+    // Unipolar sources are mapped to -1..1. Only the voices that run read
+    // their sums, and a voice that starts sums its inputs before reading them.
     for (int v = 0; v < numVoices; ++v)
+    {
+        auto& voice = voices[static_cast<size_t> (v)];
+        if (voice.active == 0)
+            continue;
         for (size_t i = 0; i < numVoiceInputs; ++i)
         {
-            auto& voice = voices[static_cast<size_t> (v)];
             float m = 0.0f;
             for (const auto& connection : inputs[listOf (levelInput + static_cast<int> (i), v)])
             {
@@ -367,6 +374,7 @@ void NoiseSection::sumInputs() noexcept
             }
             voice.sums[i] = m;
         }
+    }
 }
 
 void NoiseSection::renderWhite() noexcept
@@ -397,7 +405,7 @@ void NoiseSection::renderWhite() noexcept
         lanes.dc[lane] = voice.dc;
         lanes.samples[lane] = out;
     }
-    lanes.runShelf (bs, dcA, dcOneMinusA);
+    lanes.runShelf (bs, dcA, dcOneMinusA, path);
     int lane = 0;
     for (auto& voice : voices)
     {
@@ -415,6 +423,60 @@ void NoiseSection::renderWhite() noexcept
     for (auto& voice : voices)
         if (voice.dc > -dcFlush && voice.dc < dcFlush)
             voice.dc = 0.0;
+    generator.limit();
+}
+
+NoiseSection::Voice* NoiseSection::soleWhiteVoice() noexcept
+{
+    // The other types read the white buffer after every voice's draws, and
+    // the gradient segment draws from the generator after them.
+    if (pinkInUse != 0 || perlinInUse != 0 || fbmInUse != 0)
+        return nullptr;
+    Voice* alone = nullptr;
+    for (auto& voice : voices)
+        if (voice.active != 0)
+        {
+            if (alone != nullptr)
+                return nullptr;
+            alone = &voice;
+        }
+    return alone;
+}
+
+void NoiseSection::renderSoleWhiteVoice (Voice& voice, float* out) noexcept
+{
+    // One pass doing for one voice what renderWhite and the output lanes do
+    // one after the other: each sample's draw, shelf, DC blocker and output
+    // filters in the same operations and order, so the result is the same to
+    // the bit; the three recurrences overlap instead of running in turn.
+    updateModulatedFilters (voice);
+    const Output o = outputOf (voice);
+    const float gain = o.gain;
+    const float level = 1.0f + voice.sums[0];
+    const bool heardWhite = o.source == voice.white.data();
+
+    NoiseGenerator g = generator; // a copy of the state, so no store to the buffers can alias it
+    FilterBiquad shelfStep (shelf, voice.shelfState);
+    FilterBiquad low (voice.lowpass, voice.lowpassState);
+    FilterBiquad high (voice.highpass, voice.highpassState);
+    double dc = voice.dc;
+    double* white = voice.white.data();
+    const double a = dcA;
+    const double oneMinusA = dcOneMinusA;
+    for (int n = 0; n < bs; ++n)
+    {
+        const double y = shelfStep.step (g.next());
+        dc = a * dc + oneMinusA * y;
+        const double w = y - dc;
+        white[n] = w;
+        const double in = heardWhite ? w : o.source[n];
+        out[n] = static_cast<float> (high.step (low.step (in))) * gain * level;
+    }
+    generator = g;
+    voice.shelfState = shelfStep.state;
+    voice.lowpassState = low.state;
+    voice.highpassState = high.state;
+    voice.dc = dc > -dcFlush && dc < dcFlush ? 0.0 : dc;
     generator.limit();
 }
 
@@ -546,10 +608,8 @@ void NoiseSection::updateModulatedFilters (Voice& voice) noexcept
         computeFilterCoefficients (voice);
 }
 
-void NoiseSection::beginOutput (Voice& voice, float* out) noexcept
+NoiseSection::Output NoiseSection::outputOf (Voice& voice) const noexcept
 {
-    updateModulatedFilters (voice);
-
     const double* source = voice.silent.data();
     double divisor = 1.0;
     switch (voice.code)
@@ -572,11 +632,17 @@ void NoiseSection::beginOutput (Voice& voice, float* out) noexcept
         default: // code 10 and anything unknown: no generator
             break;
     }
+    return {source, static_cast<float> (static_cast<double> (levelScale) / divisor) * sampleRateFactor};
+}
 
+void NoiseSection::beginOutput (Voice& voice, float* out) noexcept
+{
+    updateModulatedFilters (voice);
+    const Output o = outputOf (voice);
     const int lane = lanes.takeLane();
-    lanes.gain[lane] = static_cast<float> (static_cast<double> (levelScale) / divisor) * sampleRateFactor;
+    lanes.gain[lane] = o.gain;
     lanes.level[lane] = 1.0f + voice.sums[0];
-    lanes.source[lane] = source;
+    lanes.source[lane] = o.source;
     lanes.out[lane] = out;
     for (auto [stage, k, state] : {std::tuple{&lanes.first, &voice.lowpass, &voice.lowpassState},
                                    std::tuple{&lanes.second, &voice.highpass, &voice.highpassState}})
@@ -639,4 +705,19 @@ NoiseSection::Biquad NoiseSection::getLowpassCoefficients (int voice) const noex
 NoiseSection::Biquad NoiseSection::getHighpassCoefficients (int voice) const noexcept
 {
     return validVoice (voice) ? voices[static_cast<size_t> (voice)].highpass : Biquad{};
+}
+
+NoiseSection::Memory NoiseSection::getMemory (int voice) const noexcept
+{
+    Memory m;
+    if (!validVoice (voice))
+        return m;
+    const auto& v = voices[static_cast<size_t> (voice)];
+    size_t i = 0;
+    for (const FilterState* state : {&v.shelfState, &v.lowpassState, &v.highpassState})
+        for (double x : {state->x1, state->x2, state->y1, state->y2})
+            m.filters[i++] = x;
+    m.filters[i] = v.dc;
+    m.pink = v.pink;
+    return m;
 }

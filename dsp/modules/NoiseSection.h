@@ -91,6 +91,11 @@ public:
 
     void process() noexcept;
 
+    // How the filters run. Automatic renders a voice that runs alone in one
+    // pass and more side by side; any other path always renders through the
+    // lanes with that path (for tests, which compare the two).
+    void setPath (NoiseBiquadLanes::Path newPath) noexcept { path = newPath; }
+
     // Read-outs for the engine and for tests.
     static int32_t sectionsConstructed() noexcept;
     // Sets the process-wide count back to 0, where a fresh process has it, so
@@ -123,10 +128,47 @@ public:
     Biquad getLowpassCoefficients (int voice) const noexcept;
     Biquad getHighpassCoefficients (int voice) const noexcept;
 
+    // Everything a voice's noise remembers from one block to the next: x1,
+    // x2, y1, y2 of its shelf, low-pass and high-pass, its DC blocker and its
+    // pink filter. Zeros for a voice outside 0..15.
+    struct Memory
+    {
+        std::array<double, 13> filters{};
+        std::array<float, 7> pink{};
+    };
+    Memory getMemory (int voice) const noexcept;
+
 private:
     struct FilterState
     {
         double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    };
+
+    // A biquad's coefficients and state held in locals for a loop: the
+    // same operations as the lanes' step, in the same order.
+    struct FilterBiquad
+    {
+        Biquad k;
+        FilterState state;
+
+        FilterBiquad (const Biquad& coefficients, const FilterState& s) noexcept : k (coefficients), state (s) {}
+
+        double step (double in) noexcept
+        {
+            const double y = k.b0 * in + k.b1 * state.x1 + k.b2 * state.x2 - k.a1 * state.y1 - k.a2 * state.y2;
+            state.x2 = state.x1;
+            state.x1 = in;
+            state.y2 = state.y1;
+            state.y1 = y;
+            return y;
+        }
+    };
+
+    // What a voice's output filters read and the gain of its type.
+    struct Output
+    {
+        const double* source;
+        float gain;
     };
 
     struct Voice
@@ -164,10 +206,15 @@ private:
     void resetReadPositions() noexcept;
     void sumInputs() noexcept;
     void renderWhite() noexcept;
+    // The one running voice, when it is the only one and no voice is set to
+    // a type other than white or silent; otherwise nullptr.
+    Voice* soleWhiteVoice() noexcept;
+    void renderSoleWhiteVoice (Voice& voice, float* out) noexcept;
     void renderPink() noexcept;
     void renderGenerated (GradientNoiseSegment::Kind kind) noexcept;
     void computeFilterCoefficients (Voice& voice) noexcept;
     void updateModulatedFilters (Voice& voice) noexcept;
+    Output outputOf (Voice& voice) const noexcept;
     // The voice's filters and level, handed to the output lanes.
     void beginOutput (Voice& voice, float* out) noexcept;
     void updateTypeFlags() noexcept;
@@ -197,4 +244,5 @@ private:
     ModuleOutputs<numVoices> outputs; // one per voice
     std::array<Voice, numVoices> voices;
     NoiseBiquadLanes lanes;
+    NoiseBiquadLanes::Path path = NoiseBiquadLanes::Path::automatic;
 };

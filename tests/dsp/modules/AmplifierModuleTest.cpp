@@ -2,7 +2,11 @@
 
 #include "ModuleTestSource.h"
 
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -202,3 +206,139 @@ TEST_F (AmplifierFixture, GainChangesGlideWithTheTenMillisecondBlockCoefficientR
     for (int n = 0; n < blockLength; ++n)
         ASSERT_EQ (out->data[n], 0.0f) << n;
 }
+
+// One steady per-sample signal with the envelope multiplicative or off runs
+// in one pass. Through pan moves, a second signal that comes and goes, an
+// envelope that is unplugged, gain modulation, the additive mode and odd
+// samples, the one pass must give the general passes' output and leave their
+// gains and amounts, bit for bit.
+namespace
+{
+struct PassCase
+{
+    const char* name;
+    int signal;          // 0, 1, 2: VCF1, VCF2, noise
+    int multiplicative;  // the engine's 1
+    bool panMoves;       // the signal's gain changes at block 40
+    bool secondJoins;    // another signal for blocks 60..80
+    bool envelopeLeaves; // the envelope unplugged for blocks 100..130
+    bool panModulated;   // the signal's gain modulated for blocks 140..160
+    bool oddSamples;     // NaN, infinities, signed zeros, denormals
+};
+
+const PassCase passCases[] = {
+    {"NoiseAtRest", 2, 1, false, false, false, false, false},
+    {"Vcf1PanMoves", 0, 1, true, false, false, false, false},
+    {"Vcf2SecondJoins", 1, 1, false, true, false, false, false},
+    {"EnvelopeLeaves", 2, 1, true, false, true, false, false},
+    {"PanModulated", 0, 1, false, false, false, true, false},
+    {"Additive", 2, 0, true, true, false, false, false},
+    {"OddSamples", 2, 1, false, true, true, false, true},
+};
+
+struct PassAmp
+{
+    PassAmp (bool onePass, const PassCase& c, ModuleTestSource& signal, ModuleTestSource& other,
+             ModuleTestSource& envelope, ModuleTestSource& pan)
+        : c (c), signal (signal), other (other), envelope (envelope), pan (pan)
+    {
+        amp.setOnePass (onePass);
+        amp.prepare (88200.0, blockLength);
+        amp.setModes (1, c.multiplicative);
+        out = amp.getOutput();
+        amp.connectInput (vcf1Input + c.signal, &signal.port, 1, 0, 0);
+        amp.setInputAmount (1, vcf1Input + c.signal, 0.9f);
+        plugEnvelope();
+        amp.setGain (0.3f, c.signal);
+        amp.setGain (0.7f, AmplifierModule::envelopeGain);
+        amp.setGain (1.2f, AmplifierModule::outputGain);
+        amp.setActive (1);
+    }
+
+    void plugEnvelope()
+    {
+        amp.connectInput (AmplifierModule::envelopeInput, &envelope.port, 65, 1, 0);
+        amp.setInputAmount (65, AmplifierModule::envelopeInput, 1.0f);
+    }
+
+    void block (int b)
+    {
+        const int secondInput = vcf1Input + (c.signal + 1) % AmplifierModule::numSignals;
+        if (b == 20)
+            amp.setInputAmount (1, vcf1Input + c.signal, 0.4f); // the applied amount glides
+        if (b == 40 && c.panMoves)
+            amp.setGain (0.1f, c.signal);
+        if (b == 50)
+            amp.setGain (0.9f, AmplifierModule::outputGain);
+        if (b == 60 && c.secondJoins)
+        {
+            amp.connectInput (secondInput, &other.port, 2, 0, 0);
+            amp.setInputAmount (2, secondInput, 1.0f);
+        }
+        if (b == 80 && c.secondJoins)
+            amp.disconnectInput (secondInput, 2);
+        if (b == 100 && c.envelopeLeaves)
+            amp.disconnectInput (AmplifierModule::envelopeInput, 65);
+        if (b == 130 && c.envelopeLeaves)
+            plugEnvelope();
+        if (b == 140 && c.panModulated)
+        {
+            amp.connectInput (AmplifierModule::firstGainInput + c.signal, &pan.port, 3, 1, 0);
+            amp.setInputAmount (3, AmplifierModule::firstGainInput + c.signal, 0.5f);
+        }
+        if (b == 160 && c.panModulated)
+            amp.disconnectInput (AmplifierModule::firstGainInput + c.signal, 3);
+        amp.process();
+    }
+
+    const PassCase& c;
+    ModuleTestSource &signal, &other, &envelope, &pan;
+    AmplifierModule amp;
+    OutputPort* out = nullptr;
+};
+
+class AmplifierOnePass : public ::testing::TestWithParam<PassCase>
+{
+};
+
+TEST_P (AmplifierOnePass, GivesWhatTheGeneralPassesGive)
+{
+    const auto& c = GetParam();
+    ModuleTestSource signal (blockLength), other (blockLength), envelope (blockLength), pan (blockLength);
+    pan.set (0.6f);
+    PassAmp onePass (true, c, signal, other, envelope, pan);
+    PassAmp general (false, c, signal, other, envelope, pan);
+    const float odd[] = {std::nanf (""), INFINITY, -INFINITY, -0.0f, 0.0f, 1e-42f, -1e-42f, 3.0e38f};
+    double heard = 0.0;
+    for (int b = 0; b < 200; ++b)
+    {
+        signal.sine (41.0);
+        other.sine (13.0);
+        envelope.sine (900.0, 0.5);
+        for (size_t i = 0; c.oddSamples && i < std::size (odd); ++i)
+            signal.buffer[(i * 5 + static_cast<size_t> (b)) % blockLength] = odd[i];
+        onePass.block (b);
+        general.block (b);
+        SCOPED_TRACE (testing::Message() << "block " << b);
+        ASSERT_EQ (std::memcmp (onePass.out->data, general.out->data, sizeof (float) * blockLength), 0);
+        for (int index : {0, 1, 2, AmplifierModule::envelopeGain, AmplifierModule::outputGain})
+        {
+            const float a = onePass.amp.getCurrentGain (index), g = general.amp.getCurrentGain (index);
+            ASSERT_EQ (std::memcmp (&a, &g, sizeof a), 0) << "gain " << index;
+        }
+        const float a = (*onePass.amp.inputBus (vcf1Input + c.signal))[0].appliedAmount;
+        const float g = (*general.amp.inputBus (vcf1Input + c.signal))[0].appliedAmount;
+        ASSERT_EQ (std::memcmp (&a, &g, sizeof a), 0);
+        if (!c.oddSamples)
+            heard += rmsOf (onePass.out->data, blockLength);
+    }
+    // The comparison is of a real signal, not of silence.
+    if (!c.oddSamples)
+    {
+        EXPECT_GT (heard, 1.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, AmplifierOnePass, ::testing::ValuesIn (passCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+} // namespace

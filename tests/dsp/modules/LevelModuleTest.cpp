@@ -3,7 +3,11 @@
 #include "ModuleTestSource.h"
 #include "dsp/core/Smoothing.h"
 
+#include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -191,3 +195,122 @@ TEST_F (LevelFixture, SwitchingOffZeroesTheOutput)
     level.process();
     EXPECT_EQ (out->data[0], 0.0f);
 }
+
+// A stage with one per-sample signal, plain levels and a settled final gain
+// runs in one pass. Through level changes, a level held at 0 and then turned
+// up, a final gain that moves, a control that comes and goes, an extra signal
+// and odd samples, the one pass must give the general steps' output and leave
+// their state, bit for bit.
+namespace
+{
+struct PassCase
+{
+    const char* name;
+    int multiplicative;
+    float firstLevelA, laterLevelA; // before and after block 60
+    float finalGain;                // set at block 90, settled by about block 280
+    bool controlBetween;            // control B connected for blocks 30..50
+    bool constantJoins;             // a block-constant signal joins at block 70
+    bool oddSamples;                // NaN, infinities, signed zeros, denormals
+};
+
+const PassCase passCases[] = {
+    {"LevelDownThenUp", 0, 0.0f, 0.7f, 1.0f, false, false, false},
+    {"MultiplicativeUnity", 1, 1.0f, 1.0f, 1.0f, false, false, false},
+    {"FinalGainMoves", 0, 0.3f, 0.3f, 0.25f, false, false, false},
+    {"FinalGainToZero", 0, 1.0f, 0.5f, 0.0f, false, false, false},
+    {"ControlComesAndGoes", 1, 0.6f, 0.2f, 1.0f, true, false, false},
+    {"ConstantSignalJoins", 0, 0.0f, 0.9f, 1.0f, false, true, false},
+    {"OddSamples", 0, 0.0f, -0.4f, 2.0f, false, false, true},
+};
+
+struct PassStage
+{
+    PassStage (bool onePass, const PassCase& c, ModuleTestSource& in, ModuleTestSource& constant,
+               ModuleTestSource& control)
+        : c (c), in (in), constant (constant), control (control)
+    {
+        level.setOnePass (onePass);
+        level.prepare (88200.0, blockLength);
+        out = level.getOutput();
+        level.setModes (0, c.multiplicative);
+        level.setScale (1);
+        level.setParameter (c.firstLevelA, LevelModule::levelAParameter);
+        level.setParameter (0.8f, LevelModule::levelBParameter);
+        level.connectInput (LevelModule::signalInput, &in.port, 1, 0, 0);
+        level.setInputAmount (1, LevelModule::signalInput, 0.75f);
+        level.setActive (1);
+    }
+
+    void block (int b)
+    {
+        if (b == 20)
+            level.setInputAmount (1, LevelModule::signalInput, -1.5f); // the applied amount glides
+        if (b == 30 && c.controlBetween)
+        {
+            level.connectInput (LevelModule::controlInputB, &control.port, 2, 1, 0);
+            level.setInputAmount (2, LevelModule::controlInputB, 0.5f);
+        }
+        if (b == 50 && c.controlBetween)
+            level.disconnectInput (LevelModule::controlInputB, 2);
+        if (b == 60)
+            level.setParameter (c.laterLevelA, LevelModule::levelAParameter);
+        if (b == 70 && c.constantJoins)
+        {
+            level.connectInput (LevelModule::signalInput, &constant.port, 3, 0, 0);
+            level.setInputAmount (3, LevelModule::signalInput, 1.0f);
+        }
+        if (b == 90)
+            level.setParameter (c.finalGain, LevelModule::finalGainParameter);
+        level.process();
+    }
+
+    const PassCase& c;
+    ModuleTestSource &in, &constant, &control;
+    LevelModule level;
+    OutputPort* out = nullptr;
+};
+
+class LevelOnePass : public ::testing::TestWithParam<PassCase>
+{
+};
+
+TEST_P (LevelOnePass, GivesWhatTheGeneralStepsGive)
+{
+    const auto& c = GetParam();
+    ModuleTestSource in (blockLength, OutputPort::perSample, OutputPort::bipolar);
+    ModuleTestSource constant (blockLength, OutputPort::blockConstant), control (blockLength);
+    constant.set (0.4f);
+    control.set (0.3f);
+    PassStage pass (true, c, in, constant, control);
+    PassStage general (false, c, in, constant, control);
+    const float odd[] = {std::nanf (""), INFINITY, -INFINITY, -0.0f, 0.0f, 1e-42f, -1e-42f, 3.0e38f};
+    double heard = 0.0;
+    for (int b = 0; b < 360; ++b)
+    {
+        in.sine (37.0);
+        for (size_t i = 0; c.oddSamples && i < std::size (odd); ++i)
+            in.buffer[(i * 5 + static_cast<size_t> (b)) % blockLength] = odd[i];
+        pass.block (b);
+        general.block (b);
+        SCOPED_TRACE (testing::Message() << "block " << b);
+        ASSERT_EQ (pass.out->rate, general.out->rate);
+        ASSERT_EQ (std::memcmp (pass.out->data, general.out->data, sizeof (float) * blockLength), 0);
+        const float state[] = {pass.level.getCurrentLevelA(), pass.level.getCurrentFinalGain(),
+                               (*pass.level.inputBus (LevelModule::signalInput))[0].appliedAmount};
+        const float expected[] = {general.level.getCurrentLevelA(), general.level.getCurrentFinalGain(),
+                                  (*general.level.inputBus (LevelModule::signalInput))[0].appliedAmount};
+        ASSERT_EQ (std::memcmp (state, expected, sizeof state), 0);
+        if (b >= 100 && !c.oddSamples)
+            heard += rmsOf (pass.out->data, blockLength);
+    }
+    // The comparison is of a real signal, not of silence.
+    if (!c.oddSamples)
+    {
+        EXPECT_GT (heard, 0.1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, LevelOnePass, ::testing::ValuesIn (passCases),
+                          [] (const auto& info) { return std::string (info.param.name); });
+} // namespace

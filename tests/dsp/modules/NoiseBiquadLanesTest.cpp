@@ -212,8 +212,20 @@ TEST_P (NoiseBiquadLanesPath, EachLaneIsTheOneVoiceLoopBitForBit)
     }
 }
 
+// The automatic path also takes a lane that runs alone (one voice) through its own loop.
 INSTANTIATE_TEST_SUITE_P (Builds, NoiseBiquadLanesPath,
-                          testing::Values (NoiseBiquadLanes::Path::baseline, NoiseBiquadLanes::Path::avx2),
+                          testing::Values (NoiseBiquadLanes::Path::baseline, NoiseBiquadLanes::Path::avx2,
+                                           NoiseBiquadLanes::Path::automatic),
                           [] (const testing::TestParamInfo<NoiseBiquadLanes::Path>& info)
-                          { return info.param == NoiseBiquadLanes::Path::avx2 ? "avx2" : "baseline"; });
+                          {
+                              switch (info.param)
+                              {
+                                  case NoiseBiquadLanes::Path::avx2:
+                                      return "avx2";
+                                  case NoiseBiquadLanes::Path::automatic:
+                                      return "automatic";
+                                  default:
+                                      return "baseline";
+                              }
+                          });
 } // namespace

@@ -4,10 +4,14 @@
 #include "dsp/modules/ModuleSampleRate.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -462,3 +466,134 @@ TEST (NoiseBadRate, ZeroBlockSizeIsRaisedToOne)
     EXPECT_EQ (noise.getBlockSize(), 1);
     EXPECT_EQ (noise.getSegmentLength(), 44100);
 }
+
+// A voice that runs alone is rendered in one pass; more voices go through the
+// side-by-side lanes. Whatever voices run and whatever the types, the one pass
+// must leave the outputs, the shared generator and every voice's filter
+// memories bit for bit where the lanes leave them, through a long stretch of
+// one voice, with its level down, and on into other voices and types.
+namespace
+{
+struct PassCase
+{
+    const char* name;
+    int alone;                   // the voice that runs alone
+    int32_t code;                // its type
+    std::vector<int32_t> others; // types of voices 1..15 (white where not given)
+    std::vector<int> joining;    // voices that run with it in the middle stretch
+    int32_t laterCode;           // its type from the middle stretch on
+    bool levelDownFirst;         // level input at 1 + m = 0 through the first stretch
+    bool modulatedLowpass;       // a moving source on its low-pass cutoff
+};
+
+const PassCase passCases[] = {
+    {"WhiteAloneLevelDownThenUp", 0, NoiseSection::whiteCode, {}, {}, NoiseSection::whiteCode, true, false},
+    {"WhiteAloneThenSeveral", 0, NoiseSection::whiteCode, {}, {3, 7, 15}, NoiseSection::whiteCode, true, false},
+    {"PinkAlone", 0, NoiseSection::pinkCode, {}, {2}, NoiseSection::pinkCode, true, false},
+    {"PerlinAlone", 0, NoiseSection::perlinCode, {}, {5, 6}, NoiseSection::perlinCode, false, false},
+    {"FbmAlone", 0, NoiseSection::fbmCode, {}, {1}, NoiseSection::fbmCode, true, false},
+    // An idle voice set to pink: the running white voice's pink filter still steps.
+    {"WhiteAloneBesidePinkIdleThenPink",
+     0,
+     NoiseSection::whiteCode,
+     {NoiseSection::pinkCode},
+     {},
+     NoiseSection::pinkCode,
+     false,
+     false},
+    {"SilentAloneThenWhite", 0, NoiseSection::silentCode, {}, {4}, NoiseSection::whiteCode, true, false},
+    {"OtherVoiceAloneModulated", 6, NoiseSection::whiteCode, {}, {0, 9}, NoiseSection::whiteCode, false, true},
+};
+
+struct PassRig
+{
+    PassRig (NoiseBiquadLanes::Path path, const PassCase& c)
+        : level (blockLength, OutputPort::blockConstant), cutoff (blockLength, OutputPort::perSample)
+    {
+        NoiseSection::restartSectionCount();
+        noise = std::make_unique<NoiseSection>();
+        noise->prepare (88200.0, blockLength);
+        noise->setPath (path);
+        noise->setLevelScale (1.5f);
+        noise->setFilters (9000.0f, 1.3f, 40.0f, 0.9f);
+        for (int v = 0; v < NoiseSection::numVoices; ++v)
+        {
+            outs[static_cast<size_t> (v)] = noise->getOutput (NoiseSection::noiseOutput, v);
+            const size_t other = static_cast<size_t> (v - 1);
+            noise->setNoiseType (v > 0 && other < c.others.size() ? c.others[other] : NoiseSection::whiteCode, v);
+        }
+        noise->setNoiseType (c.code, c.alone);
+        level.set (1.0f);
+        noise->connectInput (NoiseSection::levelInput, &level.port, 1, c.alone, 2, 0);
+        if (c.modulatedLowpass)
+        {
+            noise->connectInput (NoiseSection::lowpassInput, &cutoff.port, 2, c.alone, 2, 0);
+            noise->setInputAmount (2, NoiseSection::lowpassInput, 24.0f, c.alone);
+        }
+    }
+
+    void chunk (const PassCase& c, int index)
+    {
+        const bool middle = index >= 150 && index < 250;
+        if (index == 150)
+            noise->setNoiseType (c.laterCode, c.alone);
+        noise->setInputAmount (1, NoiseSection::levelInput, c.levelDownFirst && index < 150 ? -1.0f : 0.0f, c.alone);
+        cutoff.sine (700.0);
+        for (int v = 0; v < NoiseSection::numVoices; ++v)
+        {
+            const bool joins = middle && std::find (c.joining.begin(), c.joining.end(), v) != c.joining.end();
+            noise->setVoiceActive (v, v == c.alone || joins);
+        }
+        noise->process();
+    }
+
+    std::unique_ptr<NoiseSection> noise;
+    std::array<OutputPort*, NoiseSection::numVoices> outs{};
+    ModuleTestSource level, cutoff;
+};
+
+bool sameBits (const void* a, const void* b, size_t bytes)
+{
+    return std::memcmp (a, b, bytes) == 0;
+}
+
+class NoiseOnePass : public ::testing::TestWithParam<PassCase>
+{
+};
+
+TEST_P (NoiseOnePass, LeavesWhatTheLanesLeave)
+{
+    const auto& c = GetParam();
+    PassRig pass (NoiseBiquadLanes::Path::automatic, c);
+    PassRig lanes (NoiseBiquadLanes::Path::baseline, c);
+    double heard = 0.0;
+    for (int index = 0; index < 350; ++index)
+    {
+        pass.chunk (c, index);
+        lanes.chunk (c, index);
+        SCOPED_TRACE (testing::Message() << "chunk " << index);
+        const double generatorPass = pass.noise->getGeneratorState();
+        const double generatorLanes = lanes.noise->getGeneratorState();
+        ASSERT_TRUE (sameBits (&generatorPass, &generatorLanes, sizeof (double)));
+        for (int v = 0; v < NoiseSection::numVoices; ++v)
+        {
+            const auto a = pass.noise->getMemory (v);
+            const auto b = lanes.noise->getMemory (v);
+            ASSERT_TRUE (sameBits (a.filters.data(), b.filters.data(), sizeof a.filters)) << "voice " << v;
+            ASSERT_TRUE (sameBits (a.pink.data(), b.pink.data(), sizeof a.pink)) << "voice " << v;
+            ASSERT_TRUE (
+                sameBits (pass.outs[(size_t)v]->data, lanes.outs[(size_t)v]->data, sizeof (float) * blockLength))
+                << "voice " << v;
+            ASSERT_EQ (pass.noise->getReadPosition (v), lanes.noise->getReadPosition (v));
+        }
+        if (index >= 150)
+            heard += rmsOf (pass.outs[(size_t)c.alone]->data, blockLength);
+    }
+    // The comparison is of real noise, not of silence.
+    EXPECT_GT (heard, 1.0);
+    EXPECT_NE (pass.noise->getMemory (c.alone).filters[8], 0.0); // the high-pass's x1
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, NoiseOnePass, ::testing::ValuesIn (passCases),
+                          [] (const testing::TestParamInfo<PassCase>& info) { return std::string (info.param.name); });
+} // namespace
