@@ -235,47 +235,26 @@ void SynthEngine::Impl::resetVoices()
 //==============================================================================
 // Per chunk
 
-void SynthEngine::Impl::processVoiceModulation (int v)
-{
-    if (!validVoice (v))
-        return;
-    auto& voice = voices[static_cast<size_t> (v)];
-    voice.processModulation();
-    const int32_t events = voice.takeEnvelopeEventCount (0);
-    if (events != lastEnvelopeEvents[static_cast<size_t> (v)])
-        voice.markLevelDirty (0);
-    lastEnvelopeEvents[static_cast<size_t> (v)] = events;
-}
-
 void SynthEngine::Impl::processNoise()
 {
     noise.process();
     noise.countActiveVoice (-1);
 }
 
-void SynthEngine::Impl::processVoiceOutput (int v)
+void SynthEngine::Impl::copyLfoCycles() noexcept
 {
-    if (!validVoice (v))
-        return;
-    auto& voice = voices[static_cast<size_t> (v)];
-    voice.processLfo (0);
-    voice.processLfo (1);
     // Voices 1..15 run their LFOs from voice 0's cycle (LFO2 only in mono),
     // so every voice's LFO keeps the same phase. Copying once after voice 0
     // has run gives what copying after every voice would: the later copies
     // would only write voice 0's unchanged state again.
-    if (v == 0)
+    float phase = 0.0f, value = 0.0f;
+    int32_t a = 0, b = 0;
+    for (int lfo = 0; lfo < (lfo2Mono ? 2 : 1); ++lfo)
     {
-        float phase = 0.0f, value = 0.0f;
-        int32_t a = 0, b = 0;
-        for (int lfo = 0; lfo < (lfo2Mono ? 2 : 1); ++lfo)
-        {
-            voice.getLfoState (lfo, phase, value, a, b);
-            for (int other = 1; other < numVoices; ++other)
-                voices[static_cast<size_t> (other)].setLfoState (lfo, phase, value, a, b);
-        }
+        voices[0].getLfoState (lfo, phase, value, a, b);
+        for (int other = 1; other < numVoices; ++other)
+            voices[static_cast<size_t> (other)].setLfoState (lfo, phase, value, a, b);
     }
-    voice.processOutput();
 }
 
 void SynthEngine::Impl::setOptionalRoute (bool& flag, bool on, int sourcePort, int inputPort, float amount)

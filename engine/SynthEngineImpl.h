@@ -42,10 +42,32 @@ public:
 
     // Per chunk
     void tick() { controls.tick(); }
-    void processVoiceModulation (int voice);
+    // Inline, as the voice steps they call: Synth runs them for every voice,
+    // idle or not, each chunk.
+    void processVoiceModulation (int v)
+    {
+        if (!validVoice (v))
+            return;
+        auto& voice = voices[static_cast<size_t> (v)];
+        voice.processModulation();
+        const int32_t events = voice.takeEnvelopeEventCount (0);
+        if (events != lastEnvelopeEvents[static_cast<size_t> (v)])
+            voice.markLevelDirty (0);
+        lastEnvelopeEvents[static_cast<size_t> (v)] = events;
+    }
     void setNoiseVoiceActive (int voice, bool on) { noise.setVoiceActive (voice, on); }
     void processNoise();
-    void processVoiceOutput (int voice);
+    void processVoiceOutput (int v)
+    {
+        if (!validVoice (v))
+            return;
+        auto& voice = voices[static_cast<size_t> (v)];
+        voice.processLfo (0);
+        voice.processLfo (1);
+        if (v == 0)
+            copyLfoCycles();
+        voice.processOutput();
+    }
     bool isVoiceSounding (int voice) const noexcept
     {
         return validVoice (voice) && voices[static_cast<size_t> (voice)].isSounding() != 0;
@@ -157,6 +179,7 @@ private:
     void buildPatch (int voice);
     void setUpVoice (EngineVoice& voice);
     void setOptionalRoute (bool& flag, bool on, int sourcePort, int inputPort, float amount);
+    void copyLfoCycles() noexcept;
     static bool validVoice (int voice) noexcept { return voice >= 0 && voice < numVoices; }
 
     LookupTables tables;

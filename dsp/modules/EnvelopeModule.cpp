@@ -260,25 +260,11 @@ void EnvelopeModule::release() noexcept
 // ---------------------------------------------------------------------------
 // Processing
 
-int32_t EnvelopeModule::runBlock() noexcept
+void EnvelopeModule::restUnused() noexcept
 {
-    if (!prepared)
-        return state;
-
-    if (users.isInUse())
-    {
-        processBlock();
-        return state;
-    }
-
-    if (users.takeClearPending())
-    {
-        fillOutput();
-        state = idleState;
-        idleFresh = 0;
-        return idleState;
-    }
-    return state;
+    fillOutput();
+    state = idleState;
+    idleFresh = 0;
 }
 
 void EnvelopeModule::processBlock() noexcept

@@ -89,9 +89,18 @@ public:
     // idle voice's envelopes rest, untriggered, chunk after chunk.
     int32_t run() noexcept
     {
-        if (prepared != 0 && users.isInUse() && staysAtRest())
+        if (prepared == 0)
             return state;
-        return runBlock();
+        if (users.isInUse())
+        {
+            if (!staysAtRest())
+                processBlock();
+        }
+        else if (users.takeClearPending())
+        {
+            restUnused();
+        }
+        return state;
     }
     // Off, for tests, a resting envelope takes the whole block's path, as
     // the reference for the shortcut.
@@ -157,7 +166,8 @@ private:
         quickReleaseSum = q;
         return true;
     }
-    int32_t runBlock() noexcept;
+    // Once after the last user left: the rest output, idle.
+    void restUnused() noexcept;
     float coefficientFor (double ms) const noexcept;
     void updateRates() noexcept;
     void processBlock() noexcept;
