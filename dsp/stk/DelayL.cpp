@@ -181,6 +181,14 @@ void DelayL::skipZeros (size_t n) noexcept
     doNextOut = true;
 }
 
+void DelayL::skipLastZeroTowards (size_t n, double glide, double target) noexcept
+{
+    smoother.setCurrent (glide);
+    inPoint = (inPoint + n - 1) % inputs.size();
+    setTargetDelay (target);
+    skipZeros (1);
+}
+
 void DelayL::resampleContent (double ratio, unsigned long span) noexcept
 {
     const size_t length = inputs.size();
