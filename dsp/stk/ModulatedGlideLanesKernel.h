@@ -60,21 +60,11 @@ inline Vector choose (Mask m, Vector yes, Vector no) noexcept
     return select (m, yes, no);
 }
 
-// table[index] lane by lane.
+// table[index] lane by lane, as scalar loads: as fast here as gathers, and
+// not slowed down where a processor's microcode guards its gathers.
 inline Vector lookUp (const double* table, Ints index) noexcept
 {
-#if defined(__AVX2__)
-    // A gather merges into its destination: with a register left from the
-    // last step, the gather would wait on the glide's chain. So the masked
-    // form with a zeroed source, and the full mask opaque to the compiler,
-    // which would otherwise drop the source (and GCC 12 takes the plain
-    // form's undefined source for an uninitialised read).
-    __m256d all = _mm256_castsi256_pd (_mm256_set1_epi64x (-1));
-    asm("" : "+x"(all));
-    return (Vector)_mm256_mask_i32gather_pd (_mm256_setzero_pd(), table, (__m128i)index, all, sizeof (double));
-#else
     return Vector{table[index[0]], table[index[1]], table[index[2]], table[index[3]]};
-#endif
 }
 
 // The table's values either side of each lane's time, and the fraction
