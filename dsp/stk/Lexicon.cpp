@@ -277,7 +277,9 @@ void Lexicon::skipSilence (int n, ModulatedGlideLanes::Path path) noexcept
     if (n > 1 && modulated[0]->isSmoothing() && modulated[1]->isSmoothing() && modulated[2]->isSmoothing() &&
         modulated[3]->isSmoothing())
     {
-        // The four modulators and glides as one vector, up to the last tick.
+        // The four modulators and glides as one vector through the first
+        // n - 1 ticks; the last one, which also leaves each line's read
+        // position, as the scalar step.
         ModulatedGlideLanes::Lanes lanes;
         for (size_t m = 0; m < 4; ++m)
         {
@@ -299,9 +301,8 @@ void Lexicon::skipSilence (int n, ModulatedGlideLanes::Path path) noexcept
     }
     else if (n > 0)
     {
-        // Each glide a chain of its own, the four overlapping; the
-        // modulators' cursors in locals meanwhile, without a store to the
-        // wave on every tick.
+        // A single tick, or lines not yet prepared (no glides): each chain
+        // on its own, the modulators' cursors in locals meanwhile.
         SineWave::Cursor cursors[4] = {modulators[0].getCursor(), modulators[1].getCursor(), modulators[2].getCursor(),
                                        modulators[3].getCursor()};
         const double centres[4] = {modulators[0].ownerValue, modulators[1].ownerValue, modulators[2].ownerValue,
