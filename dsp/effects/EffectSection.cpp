@@ -66,9 +66,9 @@ bool EffectSection::passSilence (int numChannels, int numSamples) noexcept
     if ((numChannels != 1 && numChannels != 2) || !stageA.leavesZerosAlone() || !stageB.leavesZerosAlone() ||
         !stageC.leavesZerosAlone() || plateMix.isGliding() || !plate.passesSilence())
         return false;
-    // In the pieces process gives the plate.
-    for (int start = 0; start < numSamples; start += plateChunk)
-        plate.passSilence (std::min (plateChunk, numSamples - start));
+    // In one go: a skip of n samples is exactly n ticks, so the pieces
+    // process gives the plate add up to the same, at a fixed cost per skip.
+    plate.passSilence (numSamples);
     return true;
 }
 

@@ -155,6 +155,20 @@ bool DelayL::holdsOnlyZeros() const noexcept
 void DelayL::skipZeros (size_t n) noexcept
 {
     const size_t length = inputs.size();
+    // A landed glide that fits the line: every tick's setDelay would get the
+    // same delay and, where it is skipped, put the read position where the
+    // tick's own advance does (see ticksWithSameFraction). So the last tick's
+    // glide alone gives the read position n ticks leave, however many times
+    // the steady stretches would have run out and been worked out again.
+    if (smoothing && n > steadyTicks && targetDelay - smoother.getCurrent() == 0.0 && targetDelay >= 0.0 &&
+        targetDelay + 1.0 <= static_cast<double> (length))
+    {
+        inPoint = (inPoint + n - 1) % length;
+        glide();
+        inPoint = inPoint + 1 < length ? inPoint + 1 : 0;
+        outPoint = outPoint + 1 < length ? outPoint + 1 : 0;
+        n = 0;
+    }
     while (n > 0)
     {
         // Ticks in which tick would move nothing but the positions.
@@ -179,6 +193,14 @@ void DelayL::skipZeros (size_t n) noexcept
     // What a tick reads from zeros.
     lastFrame[0] = 0.0;
     doNextOut = true;
+}
+
+void DelayL::skipLastZeroTowards (size_t n, double glide, double target) noexcept
+{
+    smoother.setCurrent (glide);
+    inPoint = (inPoint + n - 1) % inputs.size();
+    setTargetDelay (target);
+    skipZeros (1);
 }
 
 void DelayL::resampleContent (double ratio, unsigned long span) noexcept

@@ -40,6 +40,10 @@ public:
     double getTargetDelay() const noexcept { return targetDelay; }
     unsigned long getMaximumDelay() const noexcept { return static_cast<unsigned long> (inputs.size()) - 1; }
     const ParameterSmoother& getSmoother() const noexcept { return smoother; }
+    // The write and read indices and the read fraction, for inspection.
+    size_t getWriteIndex() const noexcept { return inPoint; }
+    size_t getReadIndex() const noexcept { return outPoint; }
+    double getReadFraction() const noexcept { return alpha; }
 
     // tapOut, tick and nextOut are inline: the reverb calls them eighteen
     // times a sample.
@@ -120,14 +124,13 @@ public:
         for (size_t i = 1; i < n; ++i)
             stepEach (step, std::make_index_sequence<N>());
         for (size_t m = 0; m < N; ++m)
-        {
-            DelayL& line = *lines[m];
-            line.smoother = smoothers[m];
-            line.inPoint = (line.inPoint + n - 1) % line.inputs.size();
-            line.setTargetDelay (nextTarget (m));
-            line.skipZeros (1);
-        }
+            lines[m]->skipLastZeroTowards (n, smoothers[m].getCurrent(), nextTarget (m));
     }
+
+    // What is left of skipZerosTowards once an owner that steps the glides
+    // itself has taken the first n - 1 steps, arriving at glide: the
+    // positions, and the last tick towards target.
+    void skipLastZeroTowards (size_t n, double glide, double target) noexcept;
 
 private:
     // step (m) for each m, unrolled: the lines' locals stay in registers.

@@ -255,7 +255,7 @@ bool Lexicon::isSilent() const noexcept
            lastFrame[1] == 0.0;
 }
 
-void Lexicon::skipSilence (int n) noexcept
+void Lexicon::skipSilence (int n, ModulatedGlideLanes::Path path) noexcept
 {
     // Zeros through every stage of tick stay zeros: what moves is what does
     // not depend on the signal. Each part moves on its own, as it would over
@@ -270,23 +270,49 @@ void Lexicon::skipSilence (int n) noexcept
             break;
     }
     noise.skip (n);
-    // The four modulated all-passes side by side: each one's glide is a chain
-    // of its own, and the four overlap.
     DelayL* const modulated[4] = {&allPasses[modulatedAllPass[0]], &allPasses[modulatedAllPass[1]],
                                   &allPasses[modulatedAllPass[2]], &allPasses[modulatedAllPass[3]]};
-    // The modulators' cursors live in locals meanwhile: what modulatedDelay
-    // computes, without a store to the wave on every tick.
-    SineWave::Cursor cursors[4] = {modulators[0].getCursor(), modulators[1].getCursor(), modulators[2].getCursor(),
-                                   modulators[3].getCursor()};
-    const double centres[4] = {modulators[0].ownerValue, modulators[1].ownerValue, modulators[2].ownerValue,
-                               modulators[3].ownerValue};
     const FrameBuffer& table = modulators[0].getTableOf();
     const double d = depth;
-    DelayL::skipZerosTowards (modulated, static_cast<size_t> (n),
-                              [&cursors, &centres, &table, d] (size_t m)
-                              { return centres[m] + single (d * SineWave::tick (cursors[m], table)); });
-    for (size_t m = 0; m < 4; ++m)
-        modulators[m].setCursor (cursors[m]);
+    if (n > 1 && modulated[0]->isSmoothing() && modulated[1]->isSmoothing() && modulated[2]->isSmoothing() &&
+        modulated[3]->isSmoothing())
+    {
+        // The four modulators and glides as one vector through the first
+        // n - 1 ticks; the last one, which also leaves each line's read
+        // position, as the scalar step.
+        ModulatedGlideLanes::Lanes lanes;
+        for (size_t m = 0; m < 4; ++m)
+        {
+            lanes.time[m] = modulators[m].getTime();
+            lanes.rate[m] = modulators[m].getRate();
+            lanes.centre[m] = modulators[m].ownerValue;
+            lanes.glide[m] = modulated[m]->getSmoother().getCurrent();
+            lanes.coefficient[m] = modulated[m]->getSmoother().getCoefficient();
+        }
+        ModulatedGlideLanes::step (lanes, d, SineWave::getTableValues(), static_cast<size_t> (n - 1), path);
+        for (size_t m = 0; m < 4; ++m)
+        {
+            SineWave::Cursor cursor = modulators[m].getCursor();
+            cursor.time = lanes.time[m];
+            const double target = lanes.centre[m] + single (d * SineWave::tick (cursor, table));
+            modulators[m].setCursor (cursor);
+            modulated[m]->skipLastZeroTowards (static_cast<size_t> (n), lanes.glide[m], target);
+        }
+    }
+    else if (n > 0)
+    {
+        // A single tick, or lines not yet prepared (no glides): each chain
+        // on its own, the modulators' cursors in locals meanwhile.
+        SineWave::Cursor cursors[4] = {modulators[0].getCursor(), modulators[1].getCursor(), modulators[2].getCursor(),
+                                       modulators[3].getCursor()};
+        const double centres[4] = {modulators[0].ownerValue, modulators[1].ownerValue, modulators[2].ownerValue,
+                                   modulators[3].ownerValue};
+        DelayL::skipZerosTowards (modulated, static_cast<size_t> (n),
+                                  [&cursors, &centres, &table, d] (size_t m)
+                                  { return centres[m] + single (d * SineWave::tick (cursors[m], table)); });
+        for (size_t m = 0; m < 4; ++m)
+            modulators[m].setCursor (cursors[m]);
+    }
     // The other lines' targets hold still.
     for (int i = 0; i < numLines; ++i)
         if (i < firstAllPass || i >= firstAllPass + 4)

@@ -5,6 +5,7 @@
 #include "dsp/core/ParameterSmoother.h"
 #include "dsp/stk/DelayL.h"
 #include "dsp/stk/Effect.h"
+#include "dsp/stk/ModulatedGlideLanes.h"
 #include "dsp/stk/Noise.h"
 #include "dsp/stk/SineWave.h"
 
@@ -66,8 +67,9 @@ public:
     bool isSilent() const noexcept;
     // n ticks of silence into a silent reverb without the signal work: the
     // modulation, the smoothers, the lines' positions and glides and the
-    // noise move on exactly as n ticks would move them.
-    void skipSilence (int n) noexcept;
+    // noise move on exactly as n ticks would move them. The path is for the
+    // tests, which try each.
+    void skipSilence (int n, ModulatedGlideLanes::Path path = ModulatedGlideLanes::Path::automatic) noexcept;
 
     double getSize() const noexcept { return size; }
     double getScale() const noexcept { return k; }
@@ -91,6 +93,8 @@ public:
     static double getNominalLength (int index) noexcept;
     // Centre delay of AP1..AP4 (index 0..3) around which it is modulated.
     double getModulationCentre (int allPass) const noexcept;
+    // The modulators M1..M4 (index 0..3), for inspection.
+    const SineWave& getModulator (int index) const noexcept { return modulators[static_cast<size_t> (index)]; }
 
     // Rate at which the nominal lengths are given, in Hz.
     static constexpr double nominalRate = 29761.0;

@@ -27,6 +27,12 @@ const FrameBuffer& SineWave::getTable()
     return sineTable;
 }
 
+const double* SineWave::getTableValues()
+{
+    getTable();
+    return &sineTable[0];
+}
+
 SineWave::SineWave (DSPHost* dspHost) : Generator (dspHost), table (&getTable())
 {
     host->addClient (this);

@@ -75,6 +75,9 @@ public:
     void sampleRateChanged (double newRate, double oldRate) override;
 
     static const FrameBuffer& getTable();
+    // The same table's tableSize + 1 values as an array, for readers that
+    // load several at once.
+    static const double* getTableValues();
 
     // Free for the owner (the reverb keeps a line's centre delay here).
     double ownerValue = 0.0;

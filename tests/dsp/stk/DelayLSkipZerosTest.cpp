@@ -105,6 +105,11 @@ TEST_P (DelayLSkipZeros, SkippedSilenceSoundsAsTickedSilence)
 
         ASSERT_TRUE (sameBits (skipped.getDelay(), ticked.getDelay())) << c.name << ", gap " << gap;
         ASSERT_TRUE (sameBits (skipped.lastOut(), ticked.lastOut())) << c.name << ", gap " << gap;
+        // Where the line reads and writes next, before any later tick can
+        // work the read position out again.
+        ASSERT_EQ (skipped.getWriteIndex(), ticked.getWriteIndex()) << c.name << ", gap " << gap;
+        ASSERT_EQ (skipped.getReadIndex(), ticked.getReadIndex()) << c.name << ", gap " << gap;
+        ASSERT_TRUE (sameBits (skipped.getReadFraction(), ticked.getReadFraction())) << c.name << ", gap " << gap;
         for (int i = 0; i < 5000; ++i)
             ASSERT_TRUE (tickBoth (signalAt (n), c.during)) << c.name << ", gap " << gap << ", tick " << i;
     }
