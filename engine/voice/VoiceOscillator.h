@@ -76,6 +76,10 @@ public:
     // finishRender, or null when there is none.
     OscillatorSection::PhaseRun* beginRender() noexcept;
     void finishRender() noexcept;
+    // Whether this chunk's render does nothing at all (a unit of a voice at
+    // rest, or one without users that has been reset), so that a caller may
+    // leave the calls out.
+    bool isIdle() const noexcept { return active ? !began : !wasActive; }
 
     // How many draws of the shared generator the next render takes, and a
     // caller's draws for it, drawn beforehand in the order renders would
