@@ -110,7 +110,7 @@ void VoiceOscillator::reset()
     unit.resetPhases();
 }
 
-void VoiceOscillator::beginChunk (bool voiceActive)
+void VoiceOscillator::startOrStop (bool voiceActive) noexcept
 {
     if (voiceActive && !began)
     {

@@ -64,7 +64,11 @@ public:
     void reset();
 
     // Called every chunk before render: whether the voice is active.
-    void beginChunk (bool active);
+    void beginChunk (bool voiceActive) noexcept
+    {
+        if (voiceActive != began)
+            startOrStop (voiceActive);
+    }
     // Whether the waves reach nothing this chunk (voice 0, which runs while
     // idle): render then moves only what outlives the chunk (phases, jitter
     // draws, cycle starts, weights) and leaves the audio output as it was.
@@ -139,6 +143,7 @@ public:
     const DSPUnit& getUnit() const noexcept { return unit; }
 
 private:
+    void startOrStop (bool voiceActive) noexcept;
     ModulationInput* inputFor (int input) noexcept;
     bool updateParameters (int i) noexcept;
     void updateMorph() noexcept;
