@@ -263,25 +263,40 @@ namespace
 {
     double p = r.phase;
     const float increment = r.increment;
-    const float jitterCoefficient = r.coefficient;
     float jitterState = r.state;
     bool wrapPending = r.wrapPending;
     uint64_t wraps = 0;
+
+    // OnePoleLP::step's input term, (1 - a) x jitter, for every sample first:
+    // it does not depend on the recurrence, so the loop below keeps only
+    // the serial part (the same operations in the same order).
+    const double a = r.coefficient;
+    const double oneMinusA = 1.0 - a;
+    double inputTerm[OscillatorSection::maxRun];
+    for (int i = 0; i < r.n; ++i)
+    {
+        const float jitter =
+            static_cast<float> ((r.draws[i] / static_cast<double> (platform::randMax) * 0.5 - 0.25) * increment);
+        inputTerm[i] = oneMinusA * static_cast<double> (jitter);
+    }
+
+    // A wrap still pending marks the run's first sample.
+    if (r.n > 0 && wrapPending)
+    {
+        wraps = 1;
+        wrapPending = false;
+    }
     for (int i = 0; i < r.n; ++i)
     {
         r.phases[i] = p;
         double next = p + increment;
-        const float jitter =
-            static_cast<float> ((r.draws[i] / static_cast<double> (platform::randMax) * 0.5 - 0.25) * increment);
-        jitterState = OnePoleLP::step (jitterCoefficient, jitterState, jitter);
+        jitterState = static_cast<float> (inputTerm[i] + a * static_cast<double> (jitterState));
         next += jitterState;
         if (next >= 1.0 && next < 2.0)
             next -= 1.0;
         else if (!(next > 0.0 && next < 1.0))
             next -= std::floor (next);
-        const bool w = wrapPending || p > next;
-        wrapPending = false;
-        wraps |= static_cast<uint64_t> (w) << i;
+        wraps |= static_cast<uint64_t> (p > next) << i;
         p = next;
     }
     r.phase = p;
