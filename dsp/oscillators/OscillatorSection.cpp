@@ -263,25 +263,40 @@ namespace
 {
     double p = r.phase;
     const float increment = r.increment;
-    const float jitterCoefficient = r.coefficient;
     float jitterState = r.state;
     bool wrapPending = r.wrapPending;
     uint64_t wraps = 0;
+
+    // OnePoleLP::step's input term, (1 - a) x jitter, for every sample first:
+    // it does not depend on the recurrence, so the loop below keeps only
+    // the serial part (the same operations in the same order).
+    const double a = r.coefficient;
+    const double oneMinusA = 1.0 - a;
+    double inputTerm[OscillatorSection::maxRun];
+    for (int i = 0; i < r.n; ++i)
+    {
+        const float jitter =
+            static_cast<float> ((r.draws[i] / static_cast<double> (platform::randMax) * 0.5 - 0.25) * increment);
+        inputTerm[i] = oneMinusA * static_cast<double> (jitter);
+    }
+
+    // A wrap still pending marks the run's first sample.
+    if (r.n > 0 && wrapPending)
+    {
+        wraps = 1;
+        wrapPending = false;
+    }
     for (int i = 0; i < r.n; ++i)
     {
         r.phases[i] = p;
         double next = p + increment;
-        const float jitter =
-            static_cast<float> ((r.draws[i] / static_cast<double> (platform::randMax) * 0.5 - 0.25) * increment);
-        jitterState = OnePoleLP::step (jitterCoefficient, jitterState, jitter);
+        jitterState = static_cast<float> (inputTerm[i] + a * static_cast<double> (jitterState));
         next += jitterState;
         if (next >= 1.0 && next < 2.0)
             next -= 1.0;
         else if (!(next > 0.0 && next < 1.0))
             next -= std::floor (next);
-        const bool w = wrapPending || p > next;
-        wrapPending = false;
-        wraps |= static_cast<uint64_t> (w) << i;
+        wraps |= static_cast<uint64_t> (p > next) << i;
         p = next;
     }
     r.phase = p;
@@ -321,14 +336,21 @@ void OscillatorSection::stepPhases (PhaseRun& r) noexcept
     const SubTable* triangleTable = groups ? triangleOscillator.getSelected() : nullptr;
     const SubTable* sineTable = groups ? master.getSelected() : nullptr;
     const SubTable* squareTable = groups ? squareOscillator.getSelected() : nullptr;
-    const auto scalar = [] (uint32_t done, int i) { return ((done >> (i / OscillatorChunkReads::width)) & 1u) == 0; };
+    // read (i) for each sample of the groups of four a vector read left (bit
+    // g of done: samples 4g to 4g + 3), a group at a time.
+    const auto forScalar = [m] (uint32_t done, auto&& read)
+    {
+        constexpr int w = OscillatorChunkReads::width;
+        for (int g = 0; g * w < m; ++g)
+            if (((done >> g) & 1u) == 0)
+                for (int i = g * w; i < std::min (g * w + w, m); ++i)
+                    read (i);
+    };
     const double* at = phases.data();
     if (needSaw)
     {
         const uint32_t done = sawTable != nullptr ? OscillatorChunkReads::wave (*sawTable, at, m, sawValues.data()) : 0;
-        for (int i = 0; i < m; ++i)
-            if (scalar (done, i))
-                sawValues[static_cast<size_t> (i)] = sawOscillator.tickAt (at[i]);
+        forScalar (done, [&] (int i) { sawValues[static_cast<size_t> (i)] = sawOscillator.tickAt (at[i]); });
         lastSawtooth = sawValues[static_cast<size_t> (m - 1)];
         if ((waves & sawtoothWave) != 0)
             for (int i = 0; i < m; ++i)
@@ -339,18 +361,14 @@ void OscillatorSection::stepPhases (PhaseRun& r) noexcept
         double* out = triangle + start;
         const uint32_t done =
             triangleTable != nullptr ? OscillatorChunkReads::wideWave (*triangleTable, at, m, out) : 0;
-        for (int i = 0; i < m; ++i)
-            if (scalar (done, i))
-                out[i] = triangleOscillator.tickAt (at[i]);
+        forScalar (done, [&] (int i) { out[i] = triangleOscillator.tickAt (at[i]); });
         lastTriangle = static_cast<float> (out[m - 1]);
     }
     if ((waves & sineWave) != 0)
     {
         double* out = sine + start;
         const uint32_t done = sineTable != nullptr ? OscillatorChunkReads::sine (*sineTable, at, m, sineGain, out) : 0;
-        for (int i = 0; i < m; ++i)
-            if (scalar (done, i))
-                out[i] = -FastTanh::tanh (1.2f * master.tickAt (at[i])) * sineGain;
+        forScalar (done, [&] (int i) { out[i] = -FastTanh::tanh (1.2f * master.tickAt (at[i])) * sineGain; });
         lastSine = static_cast<float> (out[m - 1]);
     }
     if ((waves & squareWave) != 0)
@@ -361,10 +379,13 @@ void OscillatorSection::stepPhases (PhaseRun& r) noexcept
                                   ? OscillatorChunkReads::square (*squareTable, squareOscillator.getSquareOffset(), at,
                                                                   sawValues.data(), m, out)
                                   : 0;
-        for (int i = 0; i < m; ++i)
-            if (scalar (done, i))
-                out[i] = squareFromSaw ? squareOscillator.tickSquareAt (at[i], sawValues[static_cast<size_t> (i)])
-                                       : squareOscillator.tickSquareAt (at[i], squareOscillator.tickAt (at[i]));
+        forScalar (done,
+                   [&] (int i)
+                   {
+                       out[i] = squareFromSaw
+                                    ? squareOscillator.tickSquareAt (at[i], sawValues[static_cast<size_t> (i)])
+                                    : squareOscillator.tickSquareAt (at[i], squareOscillator.tickAt (at[i]));
+                   });
         lastSquare = static_cast<float> (out[m - 1]);
     }
 

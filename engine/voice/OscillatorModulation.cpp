@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -53,11 +54,18 @@ void OscillatorModulation::finishControlSum (ModulationInput& in, float controlS
     }
     else
     {
-        for (int i = 0; i < chunkSize; ++i)
-        {
-            s += (controlSum - s) * perSample1ms;
-            in.buffer[static_cast<size_t> (i)] += s;
-        }
+        // A step that gives back the very same value (a settled glide) gives
+        // it back every time after: the chain need not run.
+        const float first = s + (controlSum - s) * perSample1ms;
+        if (std::memcmp (&first, &s, sizeof s) == 0)
+            for (int i = 0; i < chunkSize; ++i)
+                in.buffer[static_cast<size_t> (i)] += s;
+        else
+            for (int i = 0; i < chunkSize; ++i)
+            {
+                s += (controlSum - s) * perSample1ms;
+                in.buffer[static_cast<size_t> (i)] += s;
+            }
     }
     in.smoothed = Smoothing::flush (s);
 }

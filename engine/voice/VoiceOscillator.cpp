@@ -110,7 +110,7 @@ void VoiceOscillator::reset()
     unit.resetPhases();
 }
 
-void VoiceOscillator::beginChunk (bool voiceActive)
+void VoiceOscillator::startOrStop (bool voiceActive) noexcept
 {
     if (voiceActive && !began)
     {
@@ -609,7 +609,6 @@ OscillatorSection::PhaseRun* VoiceOscillator::beginRender() noexcept
     // side with other units' (finishRender reads the waves); or else all but
     // the last sample here and that one, with all four waves since a key-sync
     // restart may repeat any of them, in finishRender.
-    steadyWrapped.fill (false);
     const auto f = static_cast<float> (effectiveFrequency);
     if (auto* run = unit.startOscillatorRun (f, chunkSize - i))
     {
@@ -637,19 +636,16 @@ void VoiceOscillator::finishRender() noexcept
     const bool publishCycles = cycleStartUsers > 0;
     const int last = chunkSize - 1;
     heldFromRun = false;
+    uint64_t wraps = 0; // bit k - i: the cycle wrapped at sample k
     if (runPending)
     {
         runPending = false;
-        const uint64_t wraps =
-            unit.finishOscillatorRun (renderWaves, shapes[sawShape].data() + i, shapes[triangleShape].data() + i,
-                                      shapes[sineShape].data() + i, shapes[squareShape].data() + i);
+        wraps = unit.finishOscillatorRun (renderWaves, shapes[sawShape].data() + i, shapes[triangleShape].data() + i,
+                                          shapes[sineShape].data() + i, shapes[squareShape].data() + i);
         // The waves without weight were not made on the last sample; a
         // restart reads them from the unit's tables only if it comes.
         held = unit.holdOscillatorRunEnd();
         heldFromRun = true;
-        if (wraps != 0)
-            for (int k = i; k < chunkSize; ++k)
-                steadyWrapped[static_cast<size_t> (k)] = (wraps >> (k - i) & 1u) != 0;
     }
     else if (i < chunkSize)
     {
@@ -657,14 +653,20 @@ void VoiceOscillator::finishRender() noexcept
         unit.processOscillator (f, shapes[sawShape][last], shapes[triangleShape][last], shapes[sineShape][last],
                                 shapes[squareShape][last]);
         steadyWrapped[last] = unit.takeCycleWrapped();
+        for (int k = i; k < chunkSize; ++k)
+            wraps |= static_cast<uint64_t> (steadyWrapped[static_cast<size_t> (k)]) << (k - i);
     }
     if (i < chunkSize)
     {
-        for (int k = i; k < chunkSize; ++k)
-            cycleFlag = cycleFlag || steadyWrapped[static_cast<size_t> (k)];
+        static_assert (chunkSize <= 64, "one bit a sample");
+        cycleFlag = cycleFlag || wraps != 0;
         if (publishCycles)
-            for (int k = i; k < chunkSize; ++k)
-                cycleStarts[static_cast<size_t> (k)] = steadyWrapped[static_cast<size_t> (k)] ? cycleBegan : noCycle;
+        {
+            // Mostly no cycle; the few that began are marked after.
+            std::fill (cycleStarts.begin() + i, cycleStarts.begin() + chunkSize, noCycle);
+            for (uint64_t w = wraps; w != 0; w &= w - 1)
+                cycleStarts[static_cast<size_t> (i + __builtin_ctzll (w))] = cycleBegan;
+        }
     }
     releaseDraws();
     if (!heldFromRun)

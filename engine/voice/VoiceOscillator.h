@@ -64,7 +64,11 @@ public:
     void reset();
 
     // Called every chunk before render: whether the voice is active.
-    void beginChunk (bool active);
+    void beginChunk (bool voiceActive) noexcept
+    {
+        if (voiceActive != began)
+            startOrStop (voiceActive);
+    }
     // Whether the waves reach nothing this chunk (voice 0, which runs while
     // idle): render then moves only what outlives the chunk (phases, jitter
     // draws, cycle starts, weights) and leaves the audio output as it was.
@@ -76,6 +80,10 @@ public:
     // finishRender, or null when there is none.
     OscillatorSection::PhaseRun* beginRender() noexcept;
     void finishRender() noexcept;
+    // Whether this chunk's render does nothing at all (a unit of a voice at
+    // rest, or one without users that has been reset), so that a caller may
+    // leave the calls out.
+    bool isIdle() const noexcept { return active ? !began : !wasActive; }
 
     // How many draws of the shared generator the next render takes, and a
     // caller's draws for it, drawn beforehand in the order renders would
@@ -135,6 +143,7 @@ public:
     const DSPUnit& getUnit() const noexcept { return unit; }
 
 private:
+    void startOrStop (bool voiceActive) noexcept;
     ModulationInput* inputFor (int input) noexcept;
     bool updateParameters (int i) noexcept;
     void updateMorph() noexcept;

@@ -10,16 +10,22 @@ void VoiceOscillatorLanes::render (VoiceOscillator* const* units, int rows, int 
     voices = std::clamp (voices, 0, maxVoices);
 
     // What renders voice by voice would take from the shared generator, each
-    // unit's share handed to it.
+    // unit's share handed to it. Idle units (the voices at rest) are left out
+    // of the rows, which keep their voice order.
+    std::array<std::array<VoiceOscillator*, maxVoices>, maxRows> busy;
+    std::array<int, maxRows> busyCount{};
     int drawn = 0;
     for (int v = 0; v < voices; ++v)
         for (int r = 0; r < rows; ++r)
         {
-            auto& unit = *units[r * voices + v];
-            const int n = unit.plannedDraws();
+            auto* unit = units[r * voices + v];
+            if (unit->isIdle())
+                continue;
+            busy[static_cast<size_t> (r)][static_cast<size_t> (busyCount[static_cast<size_t> (r)]++)] = unit;
+            const int n = unit->plannedDraws();
             if (n > 0)
             {
-                unit.setDraws (draws.data() + drawn);
+                unit->setDraws (draws.data() + drawn);
                 drawn += n;
             }
         }
@@ -27,11 +33,12 @@ void VoiceOscillatorLanes::render (VoiceOscillator* const* units, int rows, int 
 
     for (int r = 0; r < rows; ++r)
     {
-        VoiceOscillator* const* row = units + r * voices;
-        for (int v = 0; v < voices; ++v)
-            lanes.add (row[v]->beginRender());
+        const auto& row = busy[static_cast<size_t> (r)];
+        const int count = busyCount[static_cast<size_t> (r)];
+        for (int k = 0; k < count; ++k)
+            lanes.add (row[static_cast<size_t> (k)]->beginRender());
         lanes.step();
-        for (int v = 0; v < voices; ++v)
-            row[v]->finishRender();
+        for (int k = 0; k < count; ++k)
+            row[static_cast<size_t> (k)]->finishRender();
     }
 }

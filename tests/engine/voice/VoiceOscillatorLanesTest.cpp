@@ -30,6 +30,9 @@ struct LanesCase
     bool startStop; // voices start and stop at their own chunks
     bool keySync;   // restarts now and then
     bool highPitch; // near the top of the range, wrapping often
+    // VCO3 of every other voice loses its users for a stretch (reset, then
+    // left alone) and takes them again.
+    bool usersLeave = false;
 };
 
 // One set of units and their sources, driven the same way whichever way it renders.
@@ -91,6 +94,23 @@ struct Bank
         for (int v = 0; v < c.voices; ++v)
         {
             const bool restart = c.keySync && (chunk + v) % 7 == 3;
+            // It leaves while its blend still glides to a new wave.
+            if (c.usersLeave && v % 2 == 0 && chunk == 11 + v)
+                at (2, v).setWave (0.95f);
+            if (c.usersLeave && v % 2 == 0 && (chunk == 12 + v || chunk == 25 + v))
+            {
+                auto& vco3 = at (2, v);
+                if (chunk == 12 + v)
+                {
+                    vco3.releaseOutput (VoiceOscillator::audioOutput);
+                    vco3.releaseOutput (VoiceOscillator::cycleStartOutput);
+                }
+                else
+                {
+                    vco3.getOutput (VoiceOscillator::audioOutput);
+                    vco3.getOutput (VoiceOscillator::cycleStartOutput);
+                }
+            }
             for (int r = 0; r < kRows; ++r)
             {
                 at (r, v).beginChunk (activeIn (v, chunk));
@@ -170,6 +190,8 @@ INSTANTIATE_TEST_SUITE_P (
                        LanesCase{"SevenVoicesStartingAndStopping", 7, 60, false, false, false, true, false, false},
                        LanesCase{"ElevenVoicesWithKeySync", 11, 60, true, false, false, false, true, false},
                        LanesCase{"HighPitchesWrapOften", 9, 30, false, false, false, false, false, true},
-                       LanesCase{"SixteenVoicesEverything", 16, 80, true, true, true, true, true, true}),
+                       LanesCase{"SixteenVoicesEverything", 16, 80, true, true, true, true, true, true},
+                       LanesCase{"UnitsLosingAndRegainingTheirUsers", 6, 50, true, false, false, false, false, false,
+                                 true}),
     [] (const ::testing::TestParamInfo<LanesCase>& info) { return std::string (info.param.name); });
 } // namespace

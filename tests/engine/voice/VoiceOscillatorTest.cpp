@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace
@@ -541,6 +543,81 @@ TEST_P (OscillatorSync, HardSyncGivesVco2ThePeriodOfVco1)
 
 INSTANTIATE_TEST_SUITE_P (VoiceOscillator, OscillatorSync,
                           ::testing::Values (SyncCase{true, true}, SyncCase{false, true}, SyncCase{true, false}));
+
+// A steady run marks its cycle starts on the very samples where the chunk
+// worked out sample by sample (hard sync on, from a source that never marks
+// a cycle) marks them, and sounds the same: low and high pitches, a restart
+// now and then moving the run's first sample, and a pitch that glides.
+struct CycleMarkCase
+{
+    const char* name;
+    float hz;
+    bool keySync;
+    bool glide;
+};
+
+class OscillatorCycleMarks : public ::testing::TestWithParam<CycleMarkCase>
+{
+};
+
+TEST_P (OscillatorCycleMarks, SteadyRunsMarkTheSamplesThePerSamplePathMarks)
+{
+    const auto& c = GetParam();
+    constexpr int chunks = 300;
+    const auto render = [&c] (bool perSample)
+    {
+        platform::srand (5);
+        Vco vco (c.hz);
+        const OutputPort* cycles = vco.osc.getOutput (VoiceOscillator::cycleStartOutput);
+        TestSource noMarks (OutputPort::perSample, VoiceOscillator::noCycle);
+        noMarks.port.portType = OutputPort::cycleStartPortType;
+        if (perSample)
+        {
+            vco.osc.connect (VoiceOscillator::syncInput, &noMarks.port, 8, 0);
+            vco.osc.setHardSync (true);
+        }
+        std::vector<float> out;
+        for (int k = 0; k < chunks; ++k)
+        {
+            if (c.keySync && k % 9 == 4)
+                vco.osc.keySyncReset();
+            if (c.glide && k % 50 == 0)
+                vco.osc.setTargetFrequency (c.hz * (1.0f + 0.01f * static_cast<float> (k % 7)));
+            vco.chunk();
+            out.insert (out.end(), cycles->data, cycles->data + kChunk);
+            out.insert (out.end(), vco.audio->data, vco.audio->data + kChunk);
+        }
+        return out;
+    };
+    const auto steady = render (false);
+    const auto bySample = render (true);
+    ASSERT_EQ (steady.size(), bySample.size());
+    std::vector<bool> markedAt (kChunk, false);
+    int marks = 0;
+    for (size_t i = 0; i < steady.size(); ++i)
+    {
+        ASSERT_EQ (std::memcmp (&steady[i], &bySample[i], sizeof (float)), 0)
+            << "chunk " << i / (2 * kChunk) << (i % (2 * kChunk) < kChunk ? " mark " : " sample ") << i % kChunk;
+        if (i % (2 * kChunk) < kChunk && steady[i] == VoiceOscillator::cycleBegan)
+        {
+            ++marks;
+            markedAt[i % kChunk] = true;
+        }
+    }
+    // About one mark a period, and not all at one place in the chunk.
+    const double periods = chunks * kChunk * c.hz / kRate;
+    EXPECT_NEAR (marks, periods, 0.1 * periods + 10.0);
+    EXPECT_GE (std::count (markedAt.begin(), markedAt.end(), true), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P (VoiceOscillator, OscillatorCycleMarks,
+                          ::testing::Values (CycleMarkCase{"Low", 97.0f, false, false},
+                                             CycleMarkCase{"High", 3100.0f, false, false},
+                                             CycleMarkCase{"NearTheTop", 15000.0f, false, true},
+                                             CycleMarkCase{"KeySyncRestarts", 1300.0f, true, false},
+                                             CycleMarkCase{"Gliding", 700.0f, true, true}),
+                          [] (const ::testing::TestParamInfo<CycleMarkCase>& info)
+                          { return std::string (info.param.name); });
 
 TEST (VoiceOscillator, SyncAcceptsOnlyACycleStartPort)
 {
