@@ -300,7 +300,9 @@ void Synth::processNoteRing (double* left, double* right)
         for (auto& row : oscillators)
         {
             row[i]->setWavesUnheard (!voiceActive && idleWavesUnheard);
-            row[i]->beginChunk (active);
+            // A unit already where `active` puts it does nothing: no call.
+            if (row[i]->hasBegun() != active)
+                row[i]->beginChunk (active);
         }
         vcf1[i]->beginChunk (active);
         vcf2[i]->beginChunk (active);
