@@ -129,6 +129,10 @@ private:
             writeFollowedCutoff (vcf1, vcf2);
     }
     void writeFollowedCutoff (const VoiceFilter& vcf1, VoiceFilter& vcf2);
+    // Adds a voice's output to mix; the last voice's pass instead writes
+    // (mix + output) x voiceMixLevel to out, with mix null for a lone voice.
+    void mixVoice (const OutputPort& port, float* mix) const noexcept;
+    void finishMix (const OutputPort& port, const float* mix, double* out) const noexcept;
 
     void recompute (int oscillator);
 
