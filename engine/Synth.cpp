@@ -335,7 +335,6 @@ void Synth::processNoteRing (double* left, double* right)
     // The sounding voices' outputs, summed in voice order from 0.0f, scaled
     // and widened: the last voice's pass writes the output, and a chunk with
     // no voice sounding writes zeros.
-    std::array<const OutputPort*, numVoices> soundingLeft{}, soundingRight{};
     int numSounding = 0;
     for (int v = 0; v < numVoices; ++v)
     {

@@ -167,6 +167,8 @@ private:
     std::unique_ptr<VoiceOscillatorLanes> oscillatorLanes = std::make_unique<VoiceOscillatorLanes>();
     std::array<VoiceOscillator*, numOscillators * numVoices> oscillatorUnits{};
     std::array<const OutputPort*, numVoices> voiceLeft{}, voiceRight{};
+    // The outputs of this chunk's sounding voices, in voice order.
+    std::array<const OutputPort*, numVoices> soundingLeft{}, soundingRight{};
     std::array<std::array<std::array<float, 4>, 3>, numVoices> envelopeSettings{};
 
     // Tuning
