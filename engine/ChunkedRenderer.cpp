@@ -67,14 +67,14 @@ int ChunkedRenderer::renderPiece (Source& source, double* left, double* right, i
                                   float targetGain) noexcept
 {
     const int n = std::min (count, chunkSize);
-    takeFromFifo (source, left, right, n, position);
+    const bool silent = takeFromFifo (source, left, right, n, position);
 
     float g = gain;
     const float k = gainCoefficient;
     // A settled gain (one more step leaves it where it is) turns +0.0 into
-    // +0.0: a silent piece needs no pass.
-    if (!std::signbit (g) && g - (g - targetGain) * k == g && holdsOnlyZeros (left, n) &&
-        (right == nullptr || holdsOnlyZeros (right, n)))
+    // +0.0: a silent piece needs no pass. (A piece the DC blocker made all
+    // +0.0 takes the pass, which leaves it and the gain as they are.)
+    if (silent && !std::signbit (g) && g - (g - targetGain) * k == g)
         return n;
     for (int i = 0; i < n; ++i)
     {
@@ -87,7 +87,7 @@ int ChunkedRenderer::renderPiece (Source& source, double* left, double* right, i
     return n;
 }
 
-void ChunkedRenderer::takeFromFifo (Source& source, double* left, double* right, int n, int position) noexcept
+bool ChunkedRenderer::takeFromFifo (Source& source, double* left, double* right, int n, int position) noexcept
 {
     if (available < n)
     {
@@ -120,9 +120,9 @@ void ChunkedRenderer::takeFromFifo (Source& source, double* left, double* right,
     readOffset += n;
     available -= n;
 
-    blockDc (left, n, dcStateLeft, dcPole, dcOneMinusPole);
-    if (right != nullptr)
-        blockDc (right, n, dcStateRight, dcPole, dcOneMinusPole);
+    const bool leftSilent = blockDc (left, n, dcStateLeft, dcPole, dcOneMinusPole);
+    const bool rightSilent = right == nullptr || blockDc (right, n, dcStateRight, dcPole, dcOneMinusPole);
+    return leftSilent && rightSilent;
 }
 
 bool ChunkedRenderer::holdsOnlyZeros (const double* x, int n) noexcept
@@ -137,11 +137,11 @@ bool ChunkedRenderer::holdsOnlyZeros (const double* x, int n) noexcept
     return bits == 0;
 }
 
-void ChunkedRenderer::blockDc (double* x, int n, double& state, double pole, double oneMinusPole) noexcept
+bool ChunkedRenderer::blockDc (double* x, int n, double& state, double pole, double oneMinusPole) noexcept
 {
     // At rest, +0.0 in leaves the state at 0 and +0.0 out.
     if (state == 0.0 && holdsOnlyZeros (x, n))
-        return;
+        return true;
     double s = std::abs (state) < flushLimit ? 0.0 : state;
     for (int i = 0; i < n; ++i)
     {
@@ -149,4 +149,5 @@ void ChunkedRenderer::blockDc (double* x, int n, double& state, double pole, dou
         x[i] -= s;
     }
     state = std::abs (s) < flushLimit ? 0.0 : s;
+    return false;
 }

@@ -48,10 +48,12 @@ public:
 
 private:
     int renderPiece (Source& source, double* left, double* right, int count, int position, float targetGain) noexcept;
-    void takeFromFifo (Source& source, double* left, double* right, int n, int position) noexcept;
+    // Whether the piece came out every sample +0.0 untouched by the DC blocker.
+    bool takeFromFifo (Source& source, double* left, double* right, int n, int position) noexcept;
     // Every sample exactly +0.0 (a -0.0 is not: it would not come out as +0.0).
     static bool holdsOnlyZeros (const double* x, int n) noexcept;
-    static void blockDc (double* x, int n, double& state, double pole, double oneMinusPole) noexcept;
+    // Whether x was every sample +0.0 with the filter at rest (x and state untouched).
+    static bool blockDc (double* x, int n, double& state, double pole, double oneMinusPole) noexcept;
 
     int chunkSize = 44;
     std::vector<double> fifoLeft, fifoRight;

@@ -300,7 +300,9 @@ void Synth::processNoteRing (double* left, double* right)
         for (auto& row : oscillators)
         {
             row[i]->setWavesUnheard (!voiceActive && idleWavesUnheard);
-            row[i]->beginChunk (active);
+            // A unit already where `active` puts it does nothing: no call.
+            if (row[i]->hasBegun() != active)
+                row[i]->beginChunk (active);
         }
         vcf1[i]->beginChunk (active);
         vcf2[i]->beginChunk (active);
@@ -330,8 +332,10 @@ void Synth::processNoteRing (double* left, double* right)
         body.processVoiceOutput (v);
     }
 
-    mixLeft.fill (0.0f);
-    mixRight.fill (0.0f);
+    // The sounding voices' outputs, summed in voice order from 0.0f, scaled
+    // and widened: the last voice's pass writes the output, and a chunk with
+    // no voice sounding writes zeros.
+    int numSounding = 0;
     for (int v = 0; v < numVoices; ++v)
     {
         if (!body.isVoiceSounding (v))
@@ -340,20 +344,65 @@ void Synth::processNoteRing (double* left, double* right)
         const auto* r = voiceRight[(size_t)v];
         if (l == nullptr || r == nullptr)
             continue;
-        for (int i = 0; i < chunkSize; ++i)
-        {
-            mixLeft[(size_t)i] += l->valueAt (i);
-            mixRight[(size_t)i] += r->valueAt (i);
-        }
+        soundingLeft[(size_t)numSounding] = l;
+        soundingRight[(size_t)numSounding] = r;
+        ++numSounding;
     }
 
     engine->endBlock();
 
-    for (int i = 0; i < chunkSize; ++i)
+    if (numSounding == 0)
     {
-        left[i] = static_cast<double> (mixLeft[(size_t)i] * voiceMixLevel);
-        right[i] = static_cast<double> (mixRight[(size_t)i] * voiceMixLevel);
+        std::fill_n (left, chunkSize, 0.0);
+        std::fill_n (right, chunkSize, 0.0);
+        return;
     }
+    const int last = numSounding - 1;
+    if (last > 0)
+    {
+        mixLeft.fill (0.0f);
+        mixRight.fill (0.0f);
+        for (int k = 0; k < last; ++k)
+        {
+            mixVoice (*soundingLeft[(size_t)k], mixLeft.data());
+            mixVoice (*soundingRight[(size_t)k], mixRight.data());
+        }
+    }
+    finishMix (*soundingLeft[(size_t)last], last > 0 ? mixLeft.data() : nullptr, left);
+    finishMix (*soundingRight[(size_t)last], last > 0 ? mixRight.data() : nullptr, right);
+}
+
+void Synth::mixVoice (const OutputPort& port, float* mix) const noexcept
+{
+    if (port.isBlockConstant())
+    {
+        const float x = port.data[0];
+        for (int i = 0; i < chunkSize; ++i)
+            mix[i] += x;
+    }
+    else
+    {
+        for (int i = 0; i < chunkSize; ++i)
+            mix[i] += port.data[i];
+    }
+}
+
+void Synth::finishMix (const OutputPort& port, const float* mix, double* out) const noexcept
+{
+    // A lone voice is added to 0.0f all the same: a -0.0 comes out +0.0.
+    const bool constant = port.isBlockConstant();
+    const float* x = port.data;
+    if (mix == nullptr && constant)
+        std::fill_n (out, chunkSize, static_cast<double> ((0.0f + x[0]) * voiceMixLevel));
+    else if (mix == nullptr)
+        for (int i = 0; i < chunkSize; ++i)
+            out[i] = static_cast<double> ((0.0f + x[i]) * voiceMixLevel);
+    else if (constant)
+        for (int i = 0; i < chunkSize; ++i)
+            out[i] = static_cast<double> ((mix[i] + x[0]) * voiceMixLevel);
+    else
+        for (int i = 0; i < chunkSize; ++i)
+            out[i] = static_cast<double> ((mix[i] + x[i]) * voiceMixLevel);
 }
 
 void Synth::writeFollowedCutoff (const VoiceFilter& vcf1, VoiceFilter& vcf2)

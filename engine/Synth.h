@@ -129,6 +129,10 @@ private:
             writeFollowedCutoff (vcf1, vcf2);
     }
     void writeFollowedCutoff (const VoiceFilter& vcf1, VoiceFilter& vcf2);
+    // Adds a voice's output to mix; the last voice's pass instead writes
+    // (mix + output) x voiceMixLevel to out, with mix null for a lone voice.
+    void mixVoice (const OutputPort& port, float* mix) const noexcept;
+    void finishMix (const OutputPort& port, const float* mix, double* out) const noexcept;
 
     void recompute (int oscillator);
 
@@ -163,6 +167,8 @@ private:
     std::unique_ptr<VoiceOscillatorLanes> oscillatorLanes = std::make_unique<VoiceOscillatorLanes>();
     std::array<VoiceOscillator*, numOscillators * numVoices> oscillatorUnits{};
     std::array<const OutputPort*, numVoices> voiceLeft{}, voiceRight{};
+    // The outputs of this chunk's sounding voices, in voice order.
+    std::array<const OutputPort*, numVoices> soundingLeft{}, soundingRight{};
     std::array<std::array<std::array<float, 4>, 3>, numVoices> envelopeSettings{};
 
     // Tuning

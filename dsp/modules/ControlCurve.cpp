@@ -5,14 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-bool ControlCurve::build (const InputBus& bus, Rule rule, float smoothing2ms, float* curve, int blockLength) noexcept
+void ControlCurve::buildConnected (const InputBus& bus, Rule rule, float smoothing2ms, float* curve,
+                                   int blockLength) noexcept
 {
-    if (bus.empty())
-    {
-        connected = 0;
-        s = 0.0f;
-        return false;
-    }
     connected = 1;
 
     const bool multiply = rule == Rule::multiplicative;
@@ -89,5 +84,4 @@ bool ControlCurve::build (const InputBus& bus, Rule rule, float smoothing2ms, fl
     {
         s = curve[blockLength - 1];
     }
-    return true;
 }

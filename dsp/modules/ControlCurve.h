@@ -27,7 +27,18 @@ public:
     // Fills curve[0..blockLength-1]. With no connection the curve is left as
     // it was, the state goes to 0 and false is returned: the caller then uses
     // its plain gain. smoothing2ms is c(2 ms) at the module's rate.
-    bool build (const InputBus& bus, Rule rule, float smoothing2ms, float* curve, int blockLength) noexcept;
+    // Inline up to the work: most control inputs of an idle voice are empty.
+    bool build (const InputBus& bus, Rule rule, float smoothing2ms, float* curve, int blockLength) noexcept
+    {
+        if (bus.empty())
+        {
+            connected = 0;
+            s = 0.0f;
+            return false;
+        }
+        buildConnected (bus, rule, smoothing2ms, curve, blockLength);
+        return true;
+    }
 
     bool hasConnections() const noexcept { return connected != 0; }
     float getState() const noexcept { return s; }
@@ -61,6 +72,8 @@ public:
     }
 
 private:
+    void buildConnected (const InputBus& bus, Rule rule, float smoothing2ms, float* curve, int blockLength) noexcept;
+
     float s = 0.0f;
     int connected = 0;
 };

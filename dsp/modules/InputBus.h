@@ -48,6 +48,9 @@ public:
     // Inline: every envelope reads three of these a chunk.
     float sumFirstValues() const noexcept
     {
+        // Most lists hold one source: no loop for it (the sum still starts at 0.0f).
+        if (count == 1)
+            return 0.0f + slots[0].source->firstValue();
         float sum = 0.0f;
         for (const auto& connection : *this)
             sum += connection.source->firstValue();

@@ -195,19 +195,12 @@ void NoiseSection::reset()
 // ---------------------------------------------------------------------------
 // Settings
 
-void NoiseSection::setVoiceActive (int voice, bool on) noexcept
+void NoiseSection::restartVoice (Voice& v) noexcept
 {
-    if (!validVoice (voice))
-        return;
-    auto& v = voices[static_cast<size_t> (voice)];
-    if (on && v.active == 0)
-    {
-        // A restarted voice begins its filters from rest; the DC blocker
-        // and the shared generator carry on.
-        v.lowpassState = v.highpassState = v.shelfState = FilterState{};
-        v.pink.fill (0.0f);
-    }
-    v.active = on ? 1 : 0;
+    // A restarted voice begins its filters from rest; the DC blocker and the
+    // shared generator carry on.
+    v.lowpassState = v.highpassState = v.shelfState = FilterState{};
+    v.pink.fill (0.0f);
 }
 
 void NoiseSection::setFilters (float newLowpassHz, float newLowpassRes, float newHighpassHz,

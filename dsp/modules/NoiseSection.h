@@ -75,7 +75,16 @@ public:
     void reset();
 
     // Voice arguments outside 0..15 are ignored.
-    void setVoiceActive (int voice, bool on) noexcept;
+    // Inline: the engine sets every voice's flag each chunk.
+    void setVoiceActive (int voice, bool on) noexcept
+    {
+        if (!validVoice (voice))
+            return;
+        auto& v = voices[static_cast<size_t> (voice)];
+        if (on && v.active == 0)
+            restartVoice (v);
+        v.active = on ? 1 : 0;
+    }
     void setFilters (float lowpassHz, float lowpassRes, float highpassHz, float highpassRes) noexcept;
     void setNoiseType (int32_t code, int voice) noexcept;
     void setLevelScale (float scale) noexcept { levelScale = scale; }
@@ -185,6 +194,7 @@ private:
         std::vector<double> white, pinkBuffer, perlin, fbm, silent;
         int32_t readPosition = 0;
     };
+    static void restartVoice (Voice& v) noexcept;
 
     // The input lists: the generator's, then inputs 2..6 of each voice in turn.
     static constexpr int numVoiceInputs = highpassResInput - levelInput + 1;

@@ -60,11 +60,6 @@ void VoiceAllocator::addVoice (int voice)
     std::sort (voiceList.begin(), voiceList.begin() + voiceCount);
 }
 
-int VoiceAllocator::getVoiceAt (int position) const noexcept
-{
-    return position >= 0 && position < voiceCount ? voiceList[static_cast<size_t> (position)] : -1;
-}
-
 void VoiceAllocator::setPlayingMode (int mode, int newVoicesPerNote, int allowArp)
 {
     arpAllowed = allowArp;

@@ -88,7 +88,11 @@ public:
     int getPlayingMode() const noexcept { return playingMode; }
     int getVoicesPerNote() const noexcept { return voicesPerNote; }
     int getVoiceCount() const noexcept { return voiceCount; }
-    int getVoiceAt (int position) const noexcept;
+    // Inline: the controller walks the list every chunk.
+    int getVoiceAt (int position) const noexcept
+    {
+        return position >= 0 && position < voiceCount ? voiceList[static_cast<size_t> (position)] : -1;
+    }
     int getSoundingCount() const noexcept { return soundingCount; }
     int getVoiceNote (int voice) const noexcept;
     int getVoiceVelocity (int voice) const noexcept;

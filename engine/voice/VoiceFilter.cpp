@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -20,6 +22,22 @@ constexpr float maxResonance = 2.0f;
 constexpr float amountSnap = 0.0001f; // a route amount this close to its target takes it
 
 // Limits written so that a NaN lands on the lower bound.
+// Whether x[0..n-1] are all one value, bit for bit, and not a NaN: a run
+// the whole chunk long. One pass without early exit, which vectorises.
+bool holdsOneValue (const float* x, int n) noexcept
+{
+    uint32_t first = 0;
+    std::memcpy (&first, x, sizeof first);
+    uint32_t differing = 0;
+    for (int i = 1; i < n; ++i)
+    {
+        uint32_t b = 0;
+        std::memcpy (&b, x + i, sizeof b);
+        differing |= b ^ first;
+    }
+    return differing == 0 && !std::isnan (x[0]);
+}
+
 float limited (float x, float low, float high) noexcept
 {
     return x >= low ? std::min (x, high) : low;
@@ -359,19 +377,25 @@ void VoiceFilter::beginFiltering (SVFilterLanes* lanes)
         // Nothing to filter; keep publishing the cutoff for a follower.
         if (!externalCutoff)
         {
-            // A repeated modulation value repeats its cutoff: one exp() per run.
-            float lastModulation = std::numeric_limits<float>::quiet_NaN();
-            float lastPublished = 0.0f;
-            for (int i = 0; i < n; ++i)
+            // A repeated modulation value repeats its cutoff: one exp() per run
+            // of equal values, and one for the chunk without a buffer.
+            auto publish = [this] (float modulation)
+            { return limited (std::exp (modulation * lnSemitone) * baseCutoff, minPublishedCutoff, maxCutoff); };
+            if (!cutoffMod.perSample || holdsOneValue (cutoffMod.buffer.data(), n))
             {
-                const float modulation = cutoffMod.valueAt (i);
-                if (!(modulation == lastModulation))
+                std::fill_n (cutoffs.begin(), n, static_cast<double> (publish (cutoffMod.valueAt (0))));
+            }
+            else
+            {
+                const float* modulation = cutoffMod.buffer.data();
+                for (int i = 0; i < n;)
                 {
-                    lastModulation = modulation;
-                    lastPublished =
-                        limited (std::exp (modulation * lnSemitone) * baseCutoff, minPublishedCutoff, maxCutoff);
+                    const float runValue = modulation[i];
+                    const double published = publish (runValue);
+                    do
+                        cutoffs[static_cast<size_t> (i++)] = published;
+                    while (i < n && modulation[i] == runValue);
                 }
-                cutoffs[static_cast<size_t> (i)] = lastPublished;
             }
         }
         if (outputDirty)

@@ -90,6 +90,10 @@ Midi off (long t, int note)
 {
     return {t, {0x80, (uint8_t)note, 0}};
 }
+Midi pressure (long t, int note, int value)
+{
+    return {t, {0xA0, (uint8_t)note, (uint8_t)value}};
+}
 Midi cc (long t, int num, int val)
 {
     return {t, {0xB0, (uint8_t)num, (uint8_t)val}};
@@ -486,6 +490,11 @@ TEST (Synth, IdleVoicesSoundAsIfTheirRestingEnvelopesRanEveryBlock)
         a.insert (a.end(), b.begin(), b.end());
         return a;
     };
+    const auto byTime = [] (std::vector<Midi> events)
+    {
+        std::stable_sort (events.begin(), events.end(), [] (const Midi& a, const Midi& b) { return a.time < b.time; });
+        return events;
+    };
     const auto lfosToPitchAndCutoff = [] (Synth& synth, int trigger, int mono)
     {
         auto& engine = synth.getEngine();
@@ -518,6 +527,23 @@ TEST (Synth, IdleVoicesSoundAsIfTheirRestingEnvelopesRanEveryBlock)
              synth.setModulationConnection ((int)ModSourceId::eg3, (int)ModTargetId::vcf1Freq, 0.6, true);
          },
          join (roundOfNotes (1000, 1300, 900, 16), roundOfNotes (60000, 200, 150, 20)), 80000},
+        {"glide on every note", [] (Synth& synth) { synth.getEngine().setGlide (120.0f, 2, 0); },
+         join (roundOfNotes (300, 800, 600, 17), roundOfNotes (50000, 350, 300, 18)), 62000},
+        {"poly pressure into VCF1",
+         [] (Synth& synth)
+         { synth.setModulationConnection ((int)ModSourceId::aftertouch, (int)ModTargetId::vcf1Freq, 0.7, true); },
+         byTime (
+             join (join (roundOfNotes (500, 900, 800, 16), {pressure (2000, 52, 90), pressure (9000, 61, 40)}),
+                   join (roundOfNotes (60000, 400, 350, 18), {pressure (61000, 43, 127), pressure (64000, 49, 10)}))),
+         72000},
+        {"VCF2 following VCF1, EG2 on VCF1's cutoff",
+         [] (Synth& synth)
+         {
+             synth.setFilterFollow (true);
+             synth.setFilter (1, 2, 700.0, 0.3, 0.0, 0.0, 0.0);
+             synth.setModulationConnection ((int)ModSourceId::eg2, (int)ModTargetId::vcf1Freq, 0.8, true);
+         },
+         join (roundOfNotes (700, 1100, 900, 16), roundOfNotes (45000, 300, 250, 18)), 56000},
         {"release tails that end, then notes",
          [] (Synth& synth)
          {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace
@@ -142,6 +143,68 @@ INSTANTIATE_TEST_SUITE_P (
                        CutoffCase{100.0f, -12.0f, true, 50.0f}, CutoffCase{100.0f, -12.0f, false, 50.0f},
                        CutoffCase{100.0f, 12.0f, true, 200.0f}, CutoffCase{100.0f, -96.0f, true, 1.0f},
                        CutoffCase{100.0f, -96.0f, false, 5.0f}, CutoffCase{1000.0f, 0.0f, false, 1000.0f}));
+
+// Semitones per sample of a per-sample cutoff modulation, chunk by chunk.
+struct PublishedCutoffCase
+{
+    const char* name;
+    std::vector<std::vector<float>> chunks; // each shorter one is padded with its last value
+};
+
+void PrintTo (const PublishedCutoffCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// A chunk of one value but for its last sample.
+std::vector<float> lastDiffers (float value, float last)
+{
+    std::vector<float> v (kChunk, value);
+    v.back() = last;
+    return v;
+}
+
+class PublishedCutoff : public ::testing::TestWithParam<PublishedCutoffCase>
+{
+};
+
+// A filter with nothing to filter publishes its cutoff by its own shortcuts;
+// within the published limits it must give, sample for sample, what a filter
+// with audio hands on.
+TEST_P (PublishedCutoff, AFilterWithoutInputPublishesWhatAFilteringOneDoes)
+{
+    Vcf withInput (700.0f), withoutInput (700.0f);
+    withInput.feedSine (0.1, 200.0);
+    TestSource modulation (OutputPort::perSample);
+    withInput.filter.connect (VoiceFilter::cutoffInput, &modulation.port, 28, 0);
+    withoutInput.filter.connect (VoiceFilter::cutoffInput, &modulation.port, 28, 0);
+    for (auto* vcf : {&withInput, &withoutInput})
+        vcf->filter.setConnectionAmount (1.0f, VoiceFilter::cutoffInput, 28);
+
+    int chunkNumber = 0;
+    for (const auto& values : GetParam().chunks)
+    {
+        for (int i = 0; i < kChunk; ++i)
+            modulation.samples[(size_t)i] = values[(size_t)std::min (i, (int)values.size() - 1)];
+        withInput.chunk();
+        withoutInput.chunk();
+        for (int i = 0; i < kChunk; ++i)
+            ASSERT_EQ (withoutInput.filter.readCutoff (i), withInput.filter.readCutoff (i))
+                << "chunk " << chunkNumber << " sample " << i;
+        ++chunkNumber;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    VoiceFilter, PublishedCutoff,
+    ::testing::Values (PublishedCutoffCase{"steady", {{0.0f}, {0.0f}, {3.5f}, {3.5f}}},
+                       PublishedCutoffCase{"stepMidChunk", {{0.0f, 0.0f, 0.0f, 7.0f}, {7.0f}, {-5.0f, 2.0f}}},
+                       PublishedCutoffCase{"lastSampleDiffers",
+                                           {lastDiffers (1.0f, 2.0f), {1.0f}, lastDiffers (1.0f, 2.0f)}},
+                       PublishedCutoffCase{"alternating", {{1.0f, -1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 2.0f}}},
+                       PublishedCutoffCase{"signedZeros", {{0.0f, -0.0f, 0.0f}, {-0.0f}, {0.0f, -0.0f}}},
+                       PublishedCutoffCase{"ramp", {{0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.25f}, {-2.0f, -1.0f}}}),
+    [] (const auto& info) { return std::string (info.param.name); });
 
 TEST (VoiceFilter, KeyFollowOpensTheLowPassForHigherKeys)
 {
