@@ -285,6 +285,12 @@ void Synth::processNoteRing (double* left, double* right)
     // note; its waves are then heard by nothing (its level stages are off)
     // unless a matrix route takes an oscillator's audio elsewhere.
     const bool idleWavesUnheard = skippingUnheard && !routing.isOscillatorAudioRouted();
+    // VCO1's and VCO3's waves reach only their level stages, which read them
+    // only while switched into a filter; in any voice, then, they need not be
+    // made. VCO2's also feed the FM stage.
+    bool rowUnheard[numOscillators];
+    for (int o = 0; o < numOscillators; ++o)
+        rowUnheard[o] = o != 1 && !routing.getRoutingSwitch (2 * o) && !routing.getRoutingSwitch (2 * o + 1);
     // The body itself, and each voice's units, looked up once a chunk rather
     // than through the forwarding calls for every voice.
     auto& body = engine->getImpl();
@@ -297,12 +303,13 @@ void Synth::processNoteRing (double* left, double* right)
         const bool voiceActive = body.isVoiceActive (v);
         const bool active = v == 0 || voiceActive;
         body.setNoiseVoiceActive (v, active);
-        for (auto& row : oscillators)
+        for (int o = 0; o < numOscillators; ++o)
         {
-            row[i]->setWavesUnheard (!voiceActive && idleWavesUnheard);
+            auto& unit = oscillators[(size_t)o][i];
+            unit->setWavesUnheard ((!voiceActive || rowUnheard[o]) && idleWavesUnheard);
             // A unit already where `active` puts it does nothing: no call.
-            if (row[i]->hasBegun() != active)
-                row[i]->beginChunk (active);
+            if (unit->hasBegun() != active)
+                unit->beginChunk (active);
         }
         vcf1[i]->beginChunk (active);
         vcf2[i]->beginChunk (active);

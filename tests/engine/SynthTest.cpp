@@ -416,10 +416,16 @@ TEST (Synth, IdleVoiceZeroSoundsAsIfItsWavesWereMade)
     {
         const char* name;
         int source, target; // a further matrix route, or none
+        long connectAt;     // 0: from the start; else where it is made, voice 0 idle
     };
-    const Case cases[] = {{"LFO1 into the pitches only", 0, 0},
-                          {"VCO2's audio into VCO1's pitch", (int)ModSourceId::vco2Audio, (int)ModTargetId::vco1Tune},
-                          {"VCO3's audio into VCF1", (int)ModSourceId::vco3Audio, (int)ModTargetId::vcf1Freq}};
+    const Case cases[] = {
+        {"LFO1 into the pitches only", 0, 0, 0},
+        {"VCO2's audio into VCO1's pitch", (int)ModSourceId::vco2Audio, (int)ModTargetId::vco1Tune, 0},
+        {"VCO3's audio into VCF1", (int)ModSourceId::vco3Audio, (int)ModTargetId::vcf1Freq, 0},
+        {"VCO2's audio into VCO1's pitch, made while idle", (int)ModSourceId::vco2Audio, (int)ModTargetId::vco1Tune,
+         30000},
+        {"VCO3's audio into VCO2's pitch, made while idle", (int)ModSourceId::vco3Audio, (int)ModTargetId::vco2Tune,
+         30000}};
     // A note, an idle second, then a run of notes that reaches voice 0
     // however the voices are handed out.
     std::vector<Midi> events{{0, {0x90, 60, 100}}, {8000, {0x80, 60, 0}}};
@@ -430,34 +436,123 @@ TEST (Synth, IdleVoiceZeroSoundsAsIfItsWavesWereMade)
         events.push_back ({at + 1200, {0x80, (uint8_t)(45 + 2 * k), 0}});
     }
     const long total = 52000 + 1500L * 17 + 12000;
-    for (const auto& c : cases)
-    {
-        // Each from the state a fresh process has.
-        const auto renderSkipping = [&] (bool on)
+    // Without key sync a note starts from the phases the idle stretch left.
+    for (const bool keySync : {true, false})
+        for (const auto& c : cases)
         {
-            FreshProcess::restartDspState();
-            EngineVoice::restartVoiceSpread();
-            auto h = std::make_unique<Harness>();
-            auto& synth = *h->synth;
-            synth.setRoutingSwitch (0, true);
-            synth.setRoutingSwitch (2, true);
-            synth.setOscillatorTrigger (1, true, true); // VCO2 hard-synced to VCO1
-            synth.setOscillatorKeySync (true);
-            synth.setModulationConnection ((int)ModSourceId::lfo1, (int)ModTargetId::vco1Tune, 0.3, true);
-            if (c.source != 0)
-                synth.setModulationConnection (c.source, c.target, 0.4, true);
-            synth.setSkippingUnheard (on);
-            h->render (events, total);
-            return h;
-        };
-        const auto skipping = renderSkipping (true);
-        const auto reference = renderSkipping (false);
-        EXPECT_GT (reference->rms (52000, total), 1.0e-3) << c.name;
-        EXPECT_TRUE (
-            std::memcmp (skipping->left.data(), reference->left.data(), sizeof (double) * (size_t)total) == 0 &&
-            std::memcmp (skipping->right.data(), reference->right.data(), sizeof (double) * (size_t)total) == 0)
-            << c.name;
+            // Each from the state a fresh process has.
+            const auto renderSkipping = [&] (bool on)
+            {
+                FreshProcess::restartDspState();
+                EngineVoice::restartVoiceSpread();
+                auto h = std::make_unique<Harness>();
+                auto& synth = *h->synth;
+                // Sawtooths at 8', the noise at its floor, so that the
+                // oscillators are what is heard.
+                for (int o = 0; o < 3; ++o)
+                {
+                    synth.setOscillatorRange (o, 3);
+                    synth.setOscillatorWave (o, 0.0);
+                }
+                synth.getEngine().setNoise (0, 20000.0f, 0.707f, 20.0f, 0.707f, -90.0f, 0.0f);
+                synth.setRoutingSwitch (0, true);
+                synth.setRoutingSwitch (2, true);
+                synth.setOscillatorTrigger (1, true, true); // VCO2 hard-synced to VCO1
+                synth.setOscillatorKeySync (keySync);
+                synth.setModulationConnection ((int)ModSourceId::lfo1, (int)ModTargetId::vco1Tune, 0.3, true);
+                if (c.source != 0 && c.connectAt == 0)
+                    synth.setModulationConnection (c.source, c.target, 0.4, true);
+                synth.setSkippingUnheard (on);
+                long pos = 0;
+                h->render (events, total,
+                           [&]
+                           {
+                               if (c.connectAt > 0 && c.connectAt >= pos && c.connectAt < pos + 256)
+                                   synth.setModulationConnection (c.source, c.target, 0.4, true);
+                               pos += 256;
+                               return 256;
+                           });
+                return h;
+            };
+            const auto skipping = renderSkipping (true);
+            const auto reference = renderSkipping (false);
+            EXPECT_GT (reference->rms (52000, total), 1.0e-3) << c.name << (keySync ? ", key sync" : "");
+            EXPECT_TRUE (
+                std::memcmp (skipping->left.data(), reference->left.data(), sizeof (double) * (size_t)total) == 0 &&
+                std::memcmp (skipping->right.data(), reference->right.data(), sizeof (double) * (size_t)total) == 0)
+                << c.name << (keySync ? ", key sync" : "");
+        }
+}
+
+// An oscillator switched into no filter is heard by nothing, sounding voice
+// or not, and its waves are left out; switched in mid-note, it sounds from
+// that chunk on exactly as if they had been made all along.
+TEST (Synth, OscillatorsSwitchedIntoNoFilterSoundAsIfTheirWavesWereMade)
+{
+    struct Switching
+    {
+        long at;
+        int routingSwitch;
+        bool on;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Switching> switching;
+    };
+    const Case cases[] = {
+        {"VCO3 into VCF1, then out", {{9000, 4, true}, {21000, 4, false}}},
+        {"VCO1 moves from VCF1 to VCF2", {{6000, 0, false}, {14000, 1, true}}},
+        {"VCO1 out, VCO3 into VCF2", {{3000, 0, false}, {3000, 5, true}, {17000, 0, true}}},
+    };
+    std::vector<Midi> events;
+    for (int k = 0; k < 2; ++k)
+    {
+        events.push_back (on (300 + 2500L * k, 48 + 5 * k));
+        events.push_back (off (300 + 2500L * k + 11000, 48 + 5 * k));
     }
+    const long total = 30000;
+    for (const bool keySync : {false, true})
+        for (const auto& c : cases)
+        {
+            const auto renderSkipping = [&] (bool skipping)
+            {
+                FreshProcess::restartDspState();
+                EngineVoice::restartVoiceSpread();
+                auto h = std::make_unique<Harness>();
+                auto& synth = *h->synth;
+                // Sawtooths at 8', the noise at its floor, so that the
+                // oscillators are what is heard.
+                for (int o = 0; o < 3; ++o)
+                {
+                    synth.setOscillatorRange (o, 3);
+                    synth.setOscillatorWave (o, 0.0);
+                }
+                synth.getEngine().setNoise (0, 20000.0f, 0.707f, 20.0f, 0.707f, -90.0f, 0.0f);
+                synth.setRoutingSwitch (0, true);
+                synth.setOscillatorTrigger (2, true, true); // VCO3 hard-synced to VCO1
+                synth.setOscillatorKeySync (keySync);
+                synth.setSkippingUnheard (skipping);
+                long pos = 0;
+                h->render (events, total,
+                           [&]
+                           {
+                               for (const auto& s : c.switching)
+                                   if (s.at >= pos && s.at < pos + 256)
+                                       synth.setRoutingSwitch (s.routingSwitch, s.on);
+                               pos += 256;
+                               return 256;
+                           });
+                return h;
+            };
+            const auto skipping = renderSkipping (true);
+            const auto reference = renderSkipping (false);
+            EXPECT_GT (reference->rms (3000, total), 1.0e-3) << c.name;
+            EXPECT_TRUE (
+                std::memcmp (skipping->left.data(), reference->left.data(), sizeof (double) * (size_t)total) == 0 &&
+                std::memcmp (skipping->right.data(), reference->right.data(), sizeof (double) * (size_t)total) == 0)
+                << c.name << (keySync ? ", key sync" : "");
+        }
 }
 
 // Idle voices pass over the blocks of their resting envelopes. Whatever the
