@@ -406,6 +406,25 @@ TEST (Synth, RoutingSwitchesRepeatedGiveTheSameSoundAsOnce)
     EXPECT_EQ (renderWith (4), once);
 }
 
+// Sawtooths at 8' and the noise at its floor, so that the oscillators are
+// what is heard.
+void hearOscillators (Synth& synth)
+{
+    for (int o = 0; o < 3; ++o)
+    {
+        synth.setOscillatorRange (o, 3);
+        synth.setOscillatorWave (o, 0.0);
+    }
+    synth.getEngine().setNoise (0, 20000.0f, 0.707f, 20.0f, 0.707f, -90.0f, 0.0f);
+}
+
+bool sameBits (const Harness& a, const Harness& b)
+{
+    return a.left.size() == b.left.size() && a.right.size() == b.right.size() &&
+           std::memcmp (a.left.data(), b.left.data(), sizeof (double) * a.left.size()) == 0 &&
+           std::memcmp (a.right.data(), b.right.data(), sizeof (double) * a.right.size()) == 0;
+}
+
 // Voice 0 runs while idle, for its phases; its waves then reach nothing and
 // are left out, unless a matrix route takes an oscillator's audio somewhere.
 // Either way the notes that reach it after an idle stretch sound exactly as
@@ -447,14 +466,7 @@ TEST (Synth, IdleVoiceZeroSoundsAsIfItsWavesWereMade)
                 EngineVoice::restartVoiceSpread();
                 auto h = std::make_unique<Harness>();
                 auto& synth = *h->synth;
-                // Sawtooths at 8', the noise at its floor, so that the
-                // oscillators are what is heard.
-                for (int o = 0; o < 3; ++o)
-                {
-                    synth.setOscillatorRange (o, 3);
-                    synth.setOscillatorWave (o, 0.0);
-                }
-                synth.getEngine().setNoise (0, 20000.0f, 0.707f, 20.0f, 0.707f, -90.0f, 0.0f);
+                hearOscillators (synth);
                 synth.setRoutingSwitch (0, true);
                 synth.setRoutingSwitch (2, true);
                 synth.setOscillatorTrigger (1, true, true); // VCO2 hard-synced to VCO1
@@ -477,10 +489,7 @@ TEST (Synth, IdleVoiceZeroSoundsAsIfItsWavesWereMade)
             const auto skipping = renderSkipping (true);
             const auto reference = renderSkipping (false);
             EXPECT_GT (reference->rms (52000, total), 1.0e-3) << c.name << (keySync ? ", key sync" : "");
-            EXPECT_TRUE (
-                std::memcmp (skipping->left.data(), reference->left.data(), sizeof (double) * (size_t)total) == 0 &&
-                std::memcmp (skipping->right.data(), reference->right.data(), sizeof (double) * (size_t)total) == 0)
-                << c.name << (keySync ? ", key sync" : "");
+            EXPECT_TRUE (sameBits (*skipping, *reference)) << c.name << (keySync ? ", key sync" : "");
         }
 }
 
@@ -521,14 +530,7 @@ TEST (Synth, OscillatorsSwitchedIntoNoFilterSoundAsIfTheirWavesWereMade)
                 EngineVoice::restartVoiceSpread();
                 auto h = std::make_unique<Harness>();
                 auto& synth = *h->synth;
-                // Sawtooths at 8', the noise at its floor, so that the
-                // oscillators are what is heard.
-                for (int o = 0; o < 3; ++o)
-                {
-                    synth.setOscillatorRange (o, 3);
-                    synth.setOscillatorWave (o, 0.0);
-                }
-                synth.getEngine().setNoise (0, 20000.0f, 0.707f, 20.0f, 0.707f, -90.0f, 0.0f);
+                hearOscillators (synth);
                 synth.setRoutingSwitch (0, true);
                 synth.setOscillatorTrigger (2, true, true); // VCO3 hard-synced to VCO1
                 synth.setOscillatorKeySync (keySync);
@@ -548,10 +550,7 @@ TEST (Synth, OscillatorsSwitchedIntoNoFilterSoundAsIfTheirWavesWereMade)
             const auto skipping = renderSkipping (true);
             const auto reference = renderSkipping (false);
             EXPECT_GT (reference->rms (3000, total), 1.0e-3) << c.name;
-            EXPECT_TRUE (
-                std::memcmp (skipping->left.data(), reference->left.data(), sizeof (double) * (size_t)total) == 0 &&
-                std::memcmp (skipping->right.data(), reference->right.data(), sizeof (double) * (size_t)total) == 0)
-                << c.name << (keySync ? ", key sync" : "");
+            EXPECT_TRUE (sameBits (*skipping, *reference)) << c.name << (keySync ? ", key sync" : "");
         }
 }
 
