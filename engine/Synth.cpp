@@ -285,12 +285,10 @@ void Synth::processNoteRing (double* left, double* right)
     // note; its waves are then heard by nothing (its level stages are off)
     // unless a matrix route takes an oscillator's audio elsewhere.
     const bool idleWavesUnheard = skippingUnheard && !routing.isOscillatorAudioRouted();
-    // VCO1's and VCO3's waves reach only their level stages, which read them
-    // only while switched into a filter; in any voice, then, they need not be
-    // made. VCO2's also feed the FM stage.
+    // Waves that reach nothing need not be made, in any voice.
     bool rowUnheard[numOscillators];
     for (int o = 0; o < numOscillators; ++o)
-        rowUnheard[o] = o != 1 && !routing.getRoutingSwitch (2 * o) && !routing.getRoutingSwitch (2 * o + 1);
+        rowUnheard[o] = !routing.areWavesRead (o);
     // The body itself, and each voice's units, looked up once a chunk rather
     // than through the forwarding calls for every voice.
     auto& body = engine->getImpl();
@@ -307,9 +305,7 @@ void Synth::processNoteRing (double* left, double* right)
         {
             auto& unit = oscillators[(size_t)o][i];
             unit->setWavesUnheard ((!voiceActive || rowUnheard[o]) && idleWavesUnheard);
-            // A unit already where `active` puts it does nothing: no call.
-            if (unit->hasBegun() != active)
-                unit->beginChunk (active);
+            unit->beginChunk (active);
         }
         vcf1[i]->beginChunk (active);
         vcf2[i]->beginChunk (active);

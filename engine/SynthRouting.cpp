@@ -299,6 +299,17 @@ void SynthRouting::setFrequencyModulationMode (int mode)
     }
 }
 
+bool SynthRouting::areWavesRead (int oscillator) const noexcept
+{
+    const auto level = (int)S::vco1Level + oscillator;
+    if (level == (int)S::vco2Level)
+        return true;
+    for (size_t sw = 0; sw < oscillatorToFilter.size(); ++sw)
+        if (oscillatorToFilter[sw] && (int)switchSource[sw] == level)
+            return true;
+    return false;
+}
+
 bool SynthRouting::getRoutingSwitch (int routingSwitch) const noexcept
 {
     if (routingSwitch == 6)

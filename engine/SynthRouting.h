@@ -62,6 +62,10 @@ public:
     bool isMatrixRouteApplied (int sourceId, int targetId) const noexcept;
     // Whether a matrix route takes an oscillator's audio anywhere.
     bool isOscillatorAudioRouted() const noexcept { return oscillatorAudioRoutes > 0; }
+    // Whether an oscillator's (0..2) waves reach more than its own level
+    // stage, which reads them only while switched into a filter. VCO2's also
+    // feed the FM stage. Matrix routes aside (isOscillatorAudioRouted).
+    bool areWavesRead (int oscillator) const noexcept;
 
 private:
     // Route operations on one voice; key = source id + slot (+ bank for master tune).

@@ -66,10 +66,7 @@ public:
     float tick() const noexcept { return tickAt (phase); }
     // The wave at another phase (0..1), the oscillator's own left alone: for
     // loops that read a run of phases and set the last one after.
-    float tickAt (double at) const noexcept
-    {
-        return selected != nullptr ? Wavetable::readFilled (*selected, at) : 0.0f;
-    }
+    float tickAt (double at) const noexcept { return readAt (selected, at); }
 
     // The difference of two reads a width offset apart, a pulse with no DC
     // when the table is a sawtooth: -(w(phase) - w(phase + offset)).
@@ -98,7 +95,7 @@ public:
         else
             other = shifted - std::floor (shifted);
         other = other < 0.0 ? 0.0 : (1.0 < other ? 1.0 : other);
-        return -(atPhase - (selected != nullptr ? Wavetable::readFilled (*selected, other) : 0.0f));
+        return -(atPhase - readAt (selected, other));
     }
     // tickAt for any sub-table.
     static float readAt (const SubTable* selected, double at) noexcept

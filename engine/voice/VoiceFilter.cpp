@@ -21,7 +21,6 @@ constexpr float minResonance = 0.5f;
 constexpr float maxResonance = 2.0f;
 constexpr float amountSnap = 0.0001f; // a route amount this close to its target takes it
 
-// Limits written so that a NaN lands on the lower bound.
 // Whether x[0..n-1] are all one value, bit for bit, and not a NaN: a run
 // the whole chunk long. One pass without early exit, which vectorises.
 bool holdsOneValue (const float* x, int n) noexcept
@@ -38,6 +37,7 @@ bool holdsOneValue (const float* x, int n) noexcept
     return differing == 0 && !std::isnan (x[0]);
 }
 
+// Limits written so that a NaN lands on the lower bound.
 float limited (float x, float low, float high) noexcept
 {
     return x >= low ? std::min (x, high) : low;
