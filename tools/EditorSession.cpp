@@ -146,7 +146,7 @@ void EditorSession::resize (const juce::String& sizeText)
     WindowSize asked;
     if (!WindowSize::parse (sizeText, asked))
     {
-        fail (WindowSize::parseError (sizeText));
+        fail (WindowSize::parseError ("size", sizeText));
         return;
     }
     Report::line ("resized", editor.resize (asked));

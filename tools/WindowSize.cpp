@@ -32,9 +32,9 @@ CommandLine::Option WindowSize::option()
     return {optionName, "WxH", "resize the editor to WxH first (" + rangeText() + ")"};
 }
 
-juce::String WindowSize::parseError (const juce::String& text)
+juce::String WindowSize::parseError (const juce::String& askedBy, const juce::String& text)
 {
-    return "--size wants WIDTHxHEIGHT from " + rangeText() + ", not \"" + text + "\"";
+    return askedBy + " wants WIDTHxHEIGHT from " + rangeText() + ", not \"" + text + "\"";
 }
 
 bool WindowSize::fromOptions (const CommandLine& options, std::optional<WindowSize>& asked, juce::String& error)
@@ -46,7 +46,7 @@ bool WindowSize::fromOptions (const CommandLine& options, std::optional<WindowSi
     WindowSize size;
     if (!parse (text, size))
     {
-        error = parseError (text);
+        error = parseError (juce::String ("--") + optionName, text);
         return false;
     }
     asked = size;

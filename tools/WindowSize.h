@@ -21,9 +21,10 @@ struct WindowSize
     // "WxH" within the accepted range; false for anything else.
     static bool parse (const juce::String& text, WindowSize& size);
 
-    // The --size option's entry in a command's table, and its error message.
+    // The --size option's entry in a command's table, and the message for a
+    // size that does not parse, naming what asked for it ("--size", "size").
     static CommandLine::Option option();
-    static juce::String parseError (const juce::String& text);
+    static juce::String parseError (const juce::String& askedBy, const juce::String& text);
 
     // What a command's --size asks for, none without the option; false with
     // the error message when its text is no accepted size.

@@ -83,7 +83,7 @@ bool Subprocess::start (const juce::StringArray& arguments, const juce::StringAr
     pid = fork();
     if (pid == 0)
     {
-        const int errorFile = open (errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errorFile = open (errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         dup2 (in[0], STDIN_FILENO);
         dup2 (out[1], STDOUT_FILENO);
         dup2 (errorFile >= 0 ? errorFile : out[1], STDERR_FILENO);

@@ -76,9 +76,9 @@ TEST (HostSnapshot, ShowsThePluginsOwnDrawing)
     EXPECT_EQ (run.get ("editor_size"), designSize);
     EXPECT_EQ (run.get ("size"), designSize);
     EXPECT_EQ (run.get ("image_size"), designSize);
-    // The noise display's spectrum moves gently all the time, so two
-    // captures need not agree; the tool says whether they did.
-    EXPECT_TRUE (run.get ("settled") == "yes" || run.get ("settled") == "no") << run.output();
+    // The noise display's spectrum moves gently all the time; the rest of
+    // the picture stops changing, and that is what counts as settled.
+    EXPECT_EQ (run.get ("settled"), "yes") << run.output();
 
     const auto image = juce::ImageFileFormat::loadFrom (out);
     ASSERT_TRUE (image.isValid()) << out.getFullPathName();
@@ -87,9 +87,8 @@ TEST (HostSnapshot, ShowsThePluginsOwnDrawing)
     EXPECT_TRUE (problems.isEmpty()) << problems << keepForInspection (out);
 }
 
-// --size at an odd size: an editor that resizes takes it (within its limits),
-// one that does not keeps its own and says so; either way the picture is what
-// the host reports, drawn for that size. A state file and a setting are applied on the way.
+// --size at an odd size: the editor takes it, and the picture is what the
+// host reports, drawn for that size. A state file and a setting are applied on the way.
 TEST (HostSnapshot, AskedSizeStateAndSettings)
 {
     const auto state = scratch ("state.bin");
@@ -102,20 +101,10 @@ TEST (HostSnapshot, AskedSizeStateAndSettings)
     ASSERT_EQ (run.exitCode(), 0) << run.output();
     EXPECT_EQ (run.get ("asked_size"), "1200x760");
     EXPECT_EQ (run.getAll ("set").size(), 1);
-    if (run.get ("resized") == "yes")
-    {
-        // Taken, or as much of it as the editor's limits allow on this screen
-        // (at most 90 % of it), at the design aspect.
-        const auto size = parseSize (run.get ("size"));
-        EXPECT_LE (size.x, 1200);
-        EXPECT_LE (size.y, 760);
-        if (run.get ("size") != "1200x760")
-        {
-            EXPECT_NEAR ((double)size.x / size.y, 1033.0 / 654.0, 0.01) << run.get ("size");
-        }
-    }
-    else
-        EXPECT_EQ (run.get ("size"), run.get ("editor_size"));
+    // The host's own display is far larger than this, so the editor's
+    // limits leave the size as asked.
+    EXPECT_EQ (run.get ("resized"), "yes");
+    EXPECT_EQ (run.get ("size"), "1200x760");
 
     const auto image = juce::ImageFileFormat::loadFrom (out);
     ASSERT_TRUE (image.isValid()) << out.getFullPathName();

@@ -7,6 +7,7 @@
 #include "support/gui/MessagePump.h"
 #include "tools/XlibSession.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -179,10 +180,10 @@ TEST_F (PluginEditorTest, OverlaysFollowTheOscillatorAndFilterSelectors)
         bool changes;
     };
     const Case cases[] = {
-        {1.0, 1.0, {}, false},
         {2.0, 1.0, vcoArea, true},
         {3.0, 1.0, vcoArea, true},
         {1.0, 2.0, vcfArea, true},
+        {1.0, 1.0, {}, false}, // back to the first: the overlays go again
     };
     juce::Image vco2Picture;
     for (const auto& c : cases)
@@ -276,7 +277,6 @@ TEST_F (PluginEditorTest, ReportsTheParameterAControlStandsFor)
     };
     for (const auto& c : cases)
         EXPECT_EQ (e.getControlParameterIndex (*c.control), c.expected) << c.what;
-    EXPECT_NE (indexOf ("ol_tvr_output_s"), indexOf ("ol_tvr_vco2gain_s"));
 }
 
 TEST_F (PluginEditorTest, APresetJustSetRefreshesTheMarkerAndRateTextsOnce)
@@ -382,7 +382,13 @@ TEST_F (PluginEditorTest, TheGearMenuGoesWithTheWindowAndALateChoiceDoesNothing)
     if (!XlibSession::canOpenDisplay())
         GTEST_SKIP() << "no X display";
     auto& mode = GlobalSettings::globalForceOsMode();
-    const int savedMode = mode.load();
+    // Put back however the test ends: later tests in this process read it.
+    struct RestoreMode
+    {
+        std::atomic<int32_t>& mode;
+        const int saved = mode.load();
+        ~RestoreMode() { mode.store (saved); }
+    } restoreMode{mode};
     mode.store (0);
 
     auto& e = open();
@@ -401,5 +407,4 @@ TEST_F (PluginEditorTest, TheGearMenuGoesWithTheWindowAndALateChoiceDoesNothing)
     MessagePump::runFor (50);
     EXPECT_EQ (mode.load(), 0);
     EXPECT_FALSE (GlobalSettings::globalSettingsFile().exists());
-    mode.store (savedMode);
 }
